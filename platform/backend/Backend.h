@@ -1,0 +1,49 @@
+// The display under the window system: the real screen (SDL2) or a headless one for tests.
+// The window system asks it for input and time and gives it the changed screen pixels.
+#pragma once
+
+#include "platform/core/Geometry.h"
+#include "platform/gdi/Surface.h"
+
+#include <cstdint>
+#include <memory>
+
+struct InputEvent {
+    enum Type { None, KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Wheel, Close };
+    enum Button { Left = 1, Middle = 2, Right = 3 };
+
+    Type type = None;
+    UINT key = 0;         // virtual-key code for KeyDown and KeyUp
+    UINT character = 0;   // Char: the byte typed (text input)
+    int button = 0;       // ButtonDown, ButtonUp
+    CPoint point;         // screen position of mouse events
+    int wheelDelta = 0;   // Wheel: 120 per notch, positive away from the user
+};
+
+// A cursor image: ARGB pixels (alpha 0 transparent) and its hot spot.
+struct CursorImage {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual int ScreenWidth() const = 0;
+    virtual int ScreenHeight() const = 0;
+    // Milliseconds of the backend's clock (virtual for the headless one).
+    virtual std::uint64_t Now() const = 0;
+    // The next input event, waiting at most timeoutMs (0: do not wait, -1: forever).
+    virtual bool NextEvent(InputEvent& event, int timeoutMs) = 0;
+    // Shows the given area of the screen surface.
+    virtual void Present(const Surface& screen, const CRect& area) = 0;
+    virtual void SetCursor(const CursorImage* cursor) = 0;  // null: the arrow
+    virtual void ShowCursor(bool visible) = 0;
+};
+
+// The backend of this run: headless when TAVILON_BACKEND=headless, else SDL2.
+Backend& TheBackend();

@@ -1,0 +1,42 @@
+// A rectangle of 32-bit pixels (0x00RRGGBB), top row first. The screen is one; loaded
+// bitmaps are others. Drawing marks the changed area so that only it goes to the display.
+#pragma once
+
+#include "platform/core/Geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+class Surface {
+public:
+    Surface() = default;
+    Surface(int width, int height, std::uint32_t fill = 0);
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    std::uint32_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    const std::uint32_t* Row(int y) const
+    {
+        return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+    }
+    std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
+    void Resize(int width, int height, std::uint32_t fill = 0);
+
+    // The union of the areas changed since the last TakeDirty.
+    void AddDirty(const RECT& r);
+    CRect TakeDirty();
+    const CRect& Dirty() const { return m_dirty; }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<std::uint32_t> m_pixels;
+    CRect m_dirty;
+};
+
+constexpr std::uint32_t PixelFromColor(COLORREF c)
+{
+    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+           GetBValue(c);
+}
+constexpr COLORREF ColorFromPixel(std::uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
