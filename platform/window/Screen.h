@@ -10,6 +10,8 @@ constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);
 
 Surface& ScreenSurface();
+// Gives the screen a new size (the window system does this from the backend at start).
+void ResizeScreen(int width, int height);
 
 // The wait cursor, nested: it shows while at least one Begin is not yet ended.
 void BeginWaitCursor();
