@@ -25,3 +25,35 @@ struct CursorResource {
     const char* const* rows;
 };
 const CursorResource* FindCursorResource(UINT id);
+
+// A toolbar: images of imageWidth x imageHeight (XPM, numbered in button order) and its
+// buttons, where command 0 stands for a separator.
+struct ToolbarResource {
+    UINT id;
+    int imageWidth;
+    int imageHeight;
+    const UINT* commands;
+    int commandCount;
+    const char* const* const* images;
+    int imageCount;
+};
+const ToolbarResource* FindToolbarResource(UINT id);
+
+// Accelerator flags and entries; keys are virtual-key codes when FVIRTKEY is set.
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+
+struct AcceleratorEntry {
+    BYTE flags;
+    WORD key;
+    WORD command;
+};
+
+struct AcceleratorResource {
+    UINT id;
+    const AcceleratorEntry* entries;
+    int count;
+};
+const AcceleratorResource* FindAcceleratorResource(UINT id);
