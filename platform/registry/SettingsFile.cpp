@@ -1,0 +1,192 @@
+#include "platform/registry/SettingsFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Settings are a few hundred bytes; anything this large is not ours and is left alone.
+constexpr size_t kLargestFile = 1 << 20;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Closes now, reporting the error that close reports (a late write failure).
+    bool Close()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+enum class FileState { missing, read, failed };
+
+FileState ReadWholeFile(const std::string& path, std::string& text, mode_t& mode)
+{
+    // Non-blocking, so that a fifo in the file's place cannot hang the program.
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.valid())
+        return errno == ENOENT ? FileState::missing : FileState::failed;
+    struct stat status;
+    if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<unsigned long long>(status.st_size) > kLargestFile)
+        return FileState::failed;
+    mode = status.st_mode & 07777;
+    text.clear();
+    char buffer[8192];
+    for (;;) {
+        ssize_t got = read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return FileState::failed;
+        if (got == 0)
+            return FileState::read;
+        text.append(buffer, static_cast<size_t>(got));
+        if (text.size() > kLargestFile)
+            return FileState::failed;
+    }
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t written = write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat status;
+    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Temporary file beside the settings file, flushed to disk, then renamed over it: a reader
+// sees the old file or the new one, never a part of either.
+bool ReplaceFile(const std::string& path, const std::string& folder, const std::string& text, mode_t mode)
+{
+    std::string temporary = folder + "/.settings.reg.XXXXXX";
+    FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file.valid())
+        return false;
+    bool written = fchmod(file.get(), mode) == 0 && WriteAll(file.get(), text) && fsync(file.get()) == 0;
+    if (!file.Close() || !written || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself lasts only once the folder is flushed.
+    FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.valid())
+        fsync(directory.get());
+    return true;
+}
+
+bool UpdateLocked(const std::string& path, const std::string& folder, const std::function<void(RegistryText&)>& change)
+{
+    std::string text;
+    mode_t mode = 0600;
+    FileState state = ReadWholeFile(path, text, mode);
+    if (state == FileState::failed)
+        return false;
+    RegistryText lines = RegistryText::Parse(text);
+    change(lines);
+    std::string changed = lines.Write();
+    if (changed == text)
+        return true;
+    // A file the user made read-only stays as it is, although the folder would allow the rename.
+    if (state == FileState::read && access(path.c_str(), W_OK) != 0)
+        return false;
+    if (changed.size() > kLargestFile)
+        return false;
+    return ReplaceFile(path, folder, changed, mode);
+}
+
+}  // namespace
+
+std::string SettingsFilePath()
+{
+    std::string base;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (config && config[0] == '/') {
+        base = config;
+    } else if (home && home[0] == '/') {
+        base = std::string(home) + "/.config";
+    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && user->pw_dir[0] == '/') {
+        base = std::string(user->pw_dir) + "/.config";
+    } else {
+        return "";
+    }
+    return base + "/tavilon/settings.reg";
+}
+
+std::optional<RegistryText> ReadSettingsFile()
+{
+    std::string path = SettingsFilePath();
+    if (path.empty())
+        return std::nullopt;
+    std::string text;
+    mode_t mode = 0;
+    if (ReadWholeFile(path, text, mode) == FileState::failed)
+        return std::nullopt;
+    return RegistryText::Parse(text);
+}
+
+bool UpdateSettingsFile(const std::function<void(RegistryText&)>& change)
+{
+    std::string path = SettingsFilePath();
+    if (path.empty())
+        return false;
+    std::string folder = path.substr(0, path.rfind('/'));
+    if (!MakeFolders(folder))
+        return false;
+    // The lock lives in a file of its own: the settings file is replaced, so a lock on it
+    // would be a lock on a file that is no longer there.
+    FileDescriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
+    if (!lock.valid())
+        return false;
+    while (flock(lock.get(), LOCK_EX) != 0)
+        if (errno != EINTR)
+            return false;
+    // A settings file that links elsewhere (a shared configuration, say) is replaced at its
+    // target, so that the link stays.
+    if (char* target = realpath(path.c_str(), nullptr)) {
+        path = target;
+        std::free(target);
+        folder = path.substr(0, path.rfind('/'));
+    }
+    return UpdateLocked(path, folder, change);
+}
