@@ -2,6 +2,14 @@
 #pragma once
 
 #include "platform/core/StringArray.h"
+#include "platform/files/Find.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CMainFrame {
 public:
@@ -24,9 +32,22 @@ public:
     int m_nPanoramaRatio = 0;
     int m_nAutoShowDelay = 0;
 
-private:
+protected:
+    // Steps of LoadFolder.
     void ScanFolder(CString folder);
     void ScanSubfolders(const char* dir);
-    void ScanEntry(const char* dir, const struct _finddata_t& entry);
+    void ScanEntry(const char* dir, const _finddata_t& entry);
+    void AddPicture(const char* dir, const char* name);
     void SortPictures(int lo, int hi);
+
+private:
+    void ReleaseKeys();
+
+    // While the list is built: the ASCII-lower-cased copy of each entry of m_Pictures, which
+    // decides the order (all in one text, each ended by a zero byte, found by its offset), and
+    // the folders entered so far (device, inode), so that a link back up the tree does not
+    // lead round in circles.
+    std::string m_PictureKeyText;
+    std::vector<std::size_t> m_PictureKeys;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_VisitedFolders;
 };

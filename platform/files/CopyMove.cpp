@@ -1,0 +1,176 @@
+#include "platform/files/CopyMove.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() { if (m_fd >= 0) close(m_fd); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now, so that a failing close (a full disk on some file systems) is seen.
+    bool Close()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A fifo is opened without waiting for a writer, and then refused as not a regular file.
+int OpenRegularFile(const char* path, struct stat& st)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+bool CopyContents(int from, int to)
+{
+    std::vector<char> buffer(1 << 18);
+    for (;;) {
+        ssize_t got = read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = write(to, buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                return false;
+            done += put;
+        }
+    }
+}
+
+// Writes a flushed copy of the open source into a new hidden file beside the target and
+// returns its path, or an empty string (with nothing left behind) when that fails.
+std::string WriteTemporaryCopy(int source, const struct stat& st, const std::string& target)
+{
+    static unsigned counter = 0;
+    std::string folder = FolderOf(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = folder + "/.tavilon-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        Descriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
+        if (out.get() < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (CopyContents(source, out.get()) && futimens(out.get(), times) == 0 && fsync(out.get()) == 0 && out.Close())
+            return temporary;
+        unlink(temporary.c_str());
+        return {};
+    }
+    return {};
+}
+
+// Gives a file a new name unless that name is taken; errno tells why not.
+bool RenameWithoutReplacing(const char* from, const char* to)
+{
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    // The file system cannot refuse to replace within a rename; a new hard link can.
+    if (link(from, to) != 0)
+        return false;
+    unlink(from);
+    return true;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    Descriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        fsync(fd.get());
+}
+
+}
+
+BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists)
+{
+    struct stat st;
+    Descriptor source(OpenRegularFile(existingFileName, st));
+    if (source.get() < 0)
+        return FALSE;
+    struct stat existing;
+    if (failIfExists && lstat(newFileName, &existing) == 0) {
+        errno = EEXIST;
+        return FALSE;
+    }
+    std::string temporary = WriteTemporaryCopy(source.get(), st, newFileName);
+    if (temporary.empty())
+        return FALSE;
+    bool placed = failIfExists ? RenameWithoutReplacing(temporary.c_str(), newFileName)
+                               : rename(temporary.c_str(), newFileName) == 0;
+    if (!placed) {
+        int error = errno;
+        unlink(temporary.c_str());
+        errno = error;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
+{
+    if (RenameWithoutReplacing(existingFileName, newFileName))
+        return TRUE;
+    if (errno != EXDEV)
+        return FALSE;
+
+    struct stat st;
+    Descriptor source(OpenRegularFile(existingFileName, st));
+    if (source.get() < 0)
+        return FALSE;
+    std::string temporary = WriteTemporaryCopy(source.get(), st, newFileName);
+    if (temporary.empty())
+        return FALSE;
+    if (!RenameWithoutReplacing(temporary.c_str(), newFileName)) {
+        int error = errno;
+        unlink(temporary.c_str());
+        errno = error;
+        return FALSE;
+    }
+    SyncFolder(FolderOf(newFileName));
+    if (unlink(existingFileName) != 0) {
+        int error = errno;
+        unlink(newFileName);
+        errno = error;
+        return FALSE;
+    }
+    return TRUE;
+}

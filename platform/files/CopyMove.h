@@ -1,0 +1,14 @@
+// Copying and moving files. Neither ever leaves a half-written file under the target's name.
+#pragma once
+
+#include "platform/core/Types.h"
+
+// Copies a regular file with its permissions and times. An existing target is replaced only
+// when the copy is complete (written to a temporary file in the target's folder and renamed
+// into place), and not at all when failIfExists is set.
+BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
+
+// Moves a file; never replaces an existing target. Across file systems the file is copied and
+// flushed, and the source is removed only after the copy is whole; when the source cannot be
+// removed the copy is taken back and the move fails, so that everything stays as it was.
+BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);

@@ -1,0 +1,138 @@
+// Building the picture list: the pictures of a folder, optionally with all its sub-folders.
+#include "frame/MainFrame.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Closes an enumeration also when an exception leaves the scan.
+class FindHandle {
+public:
+    FindHandle(const char* search, _finddata_t* entry) : m_handle(_findfirst(search, entry)) {}
+    ~FindHandle() { if (m_handle != -1) _findclose(m_handle); }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    bool IsOpen() const { return m_handle != -1; }
+    bool Next(_finddata_t* entry) { return _findnext(m_handle, entry) == 0; }
+
+private:
+    std::intptr_t m_handle;
+};
+
+bool EndsWithNoCase(const char* name, size_t length, const char* suffix)
+{
+    size_t n = std::strlen(suffix);
+    if (length < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (AsciiLower(name[length - n + i]) != suffix[i])
+            return false;
+    return true;
+}
+
+// The folder's path ends in exactly one separator, also when it already ended in one.
+CString WithSeparator(const CString& folder)
+{
+    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] == '/')
+        return folder;
+    return folder + '/';
+}
+
+}
+
+void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
+{
+    if (folder.IsEmpty())
+        return;
+    m_Pictures.RemoveAll();
+    ReleaseKeys();
+    if (includeSubdirs) {
+        CString dir = WithSeparator(folder);
+        // The folder itself counts as entered, so that a link back to it ends there.
+        _finddata_t self;
+        m_VisitedFolders.clear();
+        if (FindHandle(dir + ".", &self).IsOpen()) {
+            m_VisitedFolders.insert({self.device, self.inode});
+            ScanSubfolders(dir);
+        }
+        m_VisitedFolders.clear();
+    } else {
+        ScanFolder(folder);
+    }
+    m_nCount = m_Pictures.GetSize();
+    if (m_nCount > 1)
+        SortPictures(0, m_nCount - 1);
+    ReleaseKeys();
+    m_bHavePictures = m_nCount != 0;
+    m_nCurrent = 0;
+}
+
+void CMainFrame::ScanFolder(CString folder)
+{
+    CString dir = WithSeparator(folder);
+    _finddata_t entry;
+    FindHandle find(dir + "*.*", &entry);
+    if (!find.IsOpen())
+        return;
+    do {
+        // The mask also passes over "." and "..".
+        if (entry.attrib & (_A_SUBDIR | _A_HIDDEN | _A_SYSTEM))
+            continue;
+        AddPicture(dir, entry.name);
+    } while (find.Next(&entry));
+}
+
+void CMainFrame::ScanSubfolders(const char* dir)
+{
+    _finddata_t entry;
+    FindHandle find(CString(dir) + "*.*", &entry);
+    if (!find.IsOpen())
+        return;
+    do
+        ScanEntry(dir, entry);
+    while (find.Next(&entry));
+}
+
+void CMainFrame::ScanEntry(const char* dir, const _finddata_t& entry)
+{
+    if (entry.attrib & _A_SUBDIR) {
+        // Also ".", ".." and every folder whose name begins with a dot.
+        if (entry.name[0] == '.')
+            return;
+        // A folder reached again, through a link, is not scanned twice.
+        if (!m_VisitedFolders.insert({entry.device, entry.inode}).second)
+            return;
+        ScanSubfolders(CString(dir) + entry.name + "/");
+        return;
+    }
+    if (entry.attrib & (_A_HIDDEN | _A_SYSTEM))
+        return;
+    AddPicture(dir, entry.name);
+}
+
+// Also at the start: a scan that an exception ended may have left keys behind.
+void CMainFrame::ReleaseKeys()
+{
+    m_PictureKeyText = std::string();
+    m_PictureKeys = std::vector<std::size_t>();
+}
+
+// The picture test looks at the end of the name: dir ends in a separator, so the end of the
+// full path is the same. Only pictures cost a path and its lower-cased key.
+void CMainFrame::AddPicture(const char* dir, const char* name)
+{
+    size_t length = std::strlen(name);
+    if (!EndsWithNoCase(name, length, ".jpg") && !EndsWithNoCase(name, length, ".jpeg"))
+        return;
+    std::string full;
+    full.reserve(std::strlen(dir) + length);
+    full.append(dir).append(name, length);
+    size_t key = m_PictureKeyText.size();
+    m_PictureKeys.push_back(key);
+    m_PictureKeyText.append(full.c_str(), full.size() + 1);
+    for (size_t i = key; i < m_PictureKeyText.size(); ++i)
+        m_PictureKeyText[i] = AsciiLower(m_PictureKeyText[i]);
+    m_Pictures.Add(CString(std::move(full)));
+}

@@ -1,0 +1,150 @@
+#include "frame/MainFrame.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<std::string> ListOf(const CMainFrame& frame)
+{
+    std::vector<std::string> list;
+    for (int i = 0; i < frame.m_Pictures.GetSize(); ++i)
+        list.push_back(frame.m_Pictures[i].str());
+    return list;
+}
+
+// A frame whose settings live in a folder of the test's own, beside a picture folder.
+class PictureList : public testing::Test {
+protected:
+    PictureList()
+    {
+        setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
+        m_frame = std::make_unique<CMainFrame>();
+    }
+
+    void Load(const std::string& folder, BOOL includeSubdirs)
+    {
+        m_frame->LoadFolder(folder.c_str(), includeSubdirs);
+        // The list at rest: the count follows the array, the first picture is current.
+        EXPECT_EQ(m_frame->m_nCount, m_frame->m_Pictures.GetSize());
+        EXPECT_EQ(m_frame->m_bHavePictures, m_frame->m_nCount != 0);
+        EXPECT_EQ(m_frame->m_nCurrent, 0);
+    }
+
+    std::string In(const std::string& relative) const { return m_dir.path() + "/" + relative; }
+
+    TempDir m_config;
+    TempDir m_dir;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+}
+
+TEST_F(PictureList, ListsJpegFilesByTheirExtensionAndRealName)
+{
+    for (const char* name : {"A.JPG", "b.Jpeg", "c.jpe", "d.jpg.txt", ".hidden.jpg", "e.jpg/inside.png"})
+        m_dir.WriteFile(std::string("pics/") + name);
+    ASSERT_EQ(mkfifo(In("pics/x.jpg").c_str(), 0644), 0);  // would block a reader
+    ASSERT_EQ(symlink("gone.jpg", In("pics/dangling.jpg").c_str()), 0);
+    ASSERT_EQ(symlink("A.JPG", In("pics/link.jpg").c_str()), 0);
+
+    const std::string folder = In("pics");
+    for (BOOL includeSubdirs : {FALSE, TRUE}) {
+        Load(folder, includeSubdirs);
+        EXPECT_EQ(ListOf(*m_frame), (std::vector<std::string>{folder + "/A.JPG", folder + "/b.Jpeg", folder + "/link.jpg"}))
+            << "includeSubdirs " << includeSubdirs;
+    }
+}
+
+TEST_F(PictureList, SortsByTheLowerCasedPathWithTheRealBytesBreakingTies)
+{
+    for (const char* name : {"img2.jpg", "Zebra.jpg", "b.jpg", "img10.jpg", "B.JPG", "b-1.jpg", "apple.jpg"})
+        m_dir.WriteFile(std::string("pics/") + name);
+    const std::string folder = In("pics");
+    Load(folder, FALSE);
+    std::vector<std::string> expected;
+    for (const char* name : {"apple.jpg", "b-1.jpg", "B.JPG", "b.jpg", "img10.jpg", "img2.jpg", "Zebra.jpg"})
+        expected.push_back(folder + "/" + name);
+    EXPECT_EQ(ListOf(*m_frame), expected);
+}
+
+TEST_F(PictureList, ScansSubfoldersIntoOneSortedListAndNeverLoops)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "b/x.jpg", "b/c/Y.JPG", ".thumbs/t.jpg", ".hidden.jpg"})
+        m_dir.WriteFile(std::string("pics/") + name);
+    m_dir.MakeDir("pics/empty");
+    // Links back up the tree end there.
+    ASSERT_EQ(symlink("../..", In("pics/b/c/up").c_str()), 0);
+    ASSERT_EQ(symlink(".", In("pics/b/c/self").c_str()), 0);
+    ASSERT_EQ(mkfifo(In("pics/b/fifo.jpg").c_str(), 0644), 0);
+
+    for (const std::string& folder : {In("pics"), In("pics/")}) {
+        Load(folder, TRUE);
+        const std::string dir = In("pics/");  // one separator, also when the folder ends in one
+        EXPECT_EQ(ListOf(*m_frame), (std::vector<std::string>{dir + "a.jpg", dir + "b.jpg", dir + "b/c/Y.JPG", dir + "b/x.jpg"}))
+            << folder;
+    }
+
+    // Without subfolders only the folder's own pictures count.
+    Load(In("pics/"), FALSE);
+    EXPECT_EQ(ListOf(*m_frame), (std::vector<std::string>{In("pics/a.jpg"), In("pics/b.jpg")}));
+
+    // A second way into b: whichever comes first in the listing, b is scanned once.
+    ASSERT_EQ(symlink("b", In("pics/alias").c_str()), 0);
+    Load(In("pics"), TRUE);
+    EXPECT_EQ(m_frame->m_nCount, 4);
+}
+
+TEST_F(PictureList, EmptyOrMissingFoldersGiveAnEmptyListAndAnEmptyPathChangesNothing)
+{
+    m_dir.WriteFile("pics/a.jpg");
+    m_dir.WriteFile("pics/b.jpg");
+    m_dir.MakeDir("empty");
+    m_dir.WriteFile("empty/notes.txt");
+
+    for (BOOL includeSubdirs : {FALSE, TRUE}) {
+        for (const std::string& folder : {In("empty"), In("missing"), In("pics/a.jpg")}) {
+            Load(In("pics"), includeSubdirs);
+            ASSERT_EQ(m_frame->m_nCount, 2);
+            Load(folder, includeSubdirs);
+            EXPECT_TRUE(ListOf(*m_frame).empty()) << folder;
+        }
+
+        Load(In("pics"), includeSubdirs);
+        m_frame->m_nCurrent = 1;
+        m_frame->LoadFolder("", includeSubdirs);
+        EXPECT_EQ(ListOf(*m_frame), (std::vector<std::string>{In("pics/a.jpg"), In("pics/b.jpg")}));
+        EXPECT_EQ(m_frame->m_nCount, 2);
+        EXPECT_EQ(m_frame->m_nCurrent, 1);
+        EXPECT_TRUE(m_frame->m_bHavePictures);
+
+        Load(In("pics"), includeSubdirs);  // the same folder again starts at its first picture
+    }
+}
+
+TEST_F(PictureList, KeepsLongPathsAndOddNamesByteForByte)
+{
+    const std::string deep = "pics/" + std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f') + "/";
+    const std::string names[] = {"100% sure %s.jpg", "quote\"'`.jpg", "with  blank .jpg", "\xC4\xFF bad utf8.JPG"};
+    for (const std::string& name : names)
+        m_dir.WriteFile(deep + name);
+    const std::string folder = In(deep);
+    ASSERT_GT(folder.size(), 255u);
+
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back(folder + name);
+    Load(folder, FALSE);
+    EXPECT_EQ(ListOf(*m_frame), expected);
+    Load(In("pics"), TRUE);
+    EXPECT_EQ(ListOf(*m_frame), expected);
+}
