@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct InputEvent {
     enum Type { None, KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Wheel, Close };
@@ -43,7 +44,13 @@ public:
     virtual void Present(const Surface& screen, const CRect& area) = 0;
     virtual void SetCursor(const CursorImage* cursor) = 0;  // null: the arrow
     virtual void ShowCursor(bool visible) = 0;
+    // A backend that answers message boxes itself (headless: scripted answers) returns true
+    // with the answer; otherwise the window system draws the box on the screen.
+    virtual bool AnswerMessageBox(const char* /*text*/, UINT /*type*/, int& /*answer*/) { return false; }
 };
+
+// The real screen; null when the display cannot be opened.
+std::unique_ptr<Backend> CreateSdlBackend();
 
 // The backend of this run: headless when TAVILON_BACKEND=headless, else SDL2.
 Backend& TheBackend();

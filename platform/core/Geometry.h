@@ -12,8 +12,7 @@ public:
     CPoint(POINT p) : POINT(p) {}
 
     void Offset(int dx, int dy) { x += dx; y += dy; }
-    bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
-    bool operator!=(const POINT& o) const { return !(*this == o); }
+    bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
     CPoint operator+(const POINT& o) const { return CPoint(x + o.x, y + o.y); }
     CPoint operator-(const POINT& o) const { return CPoint(x - o.x, y - o.y); }
 };
@@ -24,8 +23,7 @@ public:
     CSize(int cx0, int cy0) : SIZE{cx0, cy0} {}
     CSize(SIZE s) : SIZE(s) {}
 
-    bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
-    bool operator!=(const SIZE& o) const { return !(*this == o); }
+    bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
 };
 
 class CRect : public RECT {
@@ -61,11 +59,12 @@ public:
         return TRUE;
     }
 
-    bool operator==(const RECT& o) const
+    // One signature each, so that C++20's reversed comparisons are not ambiguous; a RECT
+    // converts.
+    bool operator==(const CRect& o) const
     {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
-    bool operator!=(const RECT& o) const { return !(*this == o); }
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
 };

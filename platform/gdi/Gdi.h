@@ -32,8 +32,15 @@ constexpr DWORD FF_SWISS = 0x20;
 
 // Pens and stock objects.
 constexpr int PS_SOLID = 0;
-constexpr int BLACK_PEN = 7;
+constexpr int PS_NULL = 5;
 constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEFAULT_GUI_FONT = 17;
+
+// What GetPixel and SetPixel answer for a point outside the clip.
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // Background modes.
 constexpr int TRANSPARENT = 1;
@@ -79,7 +86,8 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   DWORD quality, DWORD pitchAndFamily, const char* faceName);
 HPEN CreatePen(int style, int width, COLORREF color);
 HGDIOBJ GetStockObject(int object);
-// Bitmap resource id from the program's resources (see platform/core/Resources.h).
+// Bitmap resource id from the program's resources (see platform/core/Resources.h); null
+// when there is none. Transparent pixels load as black (platform/gdi/Xpm.h keeps the mask).
 HBITMAP LoadBitmapResource(UINT id);
 BOOL DeleteObject(HGDIOBJ object);
 int GetObject(HGDIOBJ object, int size, void* out);  // BITMAP for bitmaps
@@ -109,6 +117,9 @@ public:
     // Narrows the clip to a rectangle given in the context's own coordinates.
     void IntersectClipRect(const RECT& r);
 
+    // Returns the object of the same kind selected before, or null (and selects nothing) for
+    // an unknown or deleted handle, or a bitmap offered to a context that is not a memory one.
+    // A fresh context has the stock SYSTEM_FONT and BLACK_PEN selected.
     HGDIOBJ SelectObject(HGDIOBJ object);
     HGDIOBJ SelectStockObject(int object) { return SelectObject(GetStockObject(object)); }
     COLORREF SetTextColor(COLORREF c);
@@ -118,26 +129,36 @@ public:
     COLORREF GetBkColor() const { return m_bkColor; }
     int GetBkMode() const { return m_bkMode; }
 
-    // (x, y) is the top-left corner of the text cell; opaque mode fills the cell first.
+    // (x, y) is the top-left corner of the text cell (the font's height, the text's advance
+    // width); opaque mode fills the cell first. Text is UTF-8, a byte that is not valid UTF-8
+    // standing for its Latin-1 character. ExtTextOut knows ETO_OPAQUE and ETO_CLIPPED; dx, when
+    // given, holds the advance after each byte.
     BOOL TextOut(int x, int y, const char* text, int length);
     BOOL TextOut(int x, int y, const CString& text) { return TextOut(x, y, text, text.GetLength()); }
     BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, UINT length, const int* dx);
     CSize GetTextExtent(const char* text, int length) const;
     CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
 
+    // Leaves the background colour as it was.
     void FillSolidRect(const RECT* r, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
+    // CLR_INVALID for a point outside the clip.
     COLORREF SetPixel(int x, int y, COLORREF color);
     COLORREF GetPixel(int x, int y) const;
     CPoint MoveTo(int x, int y);
     BOOL LineTo(int x, int y);  // the end point is not drawn
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD rop);
-    // Moves the pixels of scroll (all when null) by (dx, dy), writing only inside clip.
+    // Moves the pixels of scroll (all when null) by (dx, dy), writing only inside clip; the
+    // uncovered pixels keep what they had, and update receives their bounding rectangle.
     BOOL ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, void* updateRegion, RECT* update);
 
 private:
-    friend class GdiDraw;
+    // The clip as it applies now: the clip rectangle within the surface's bounds.
+    CRect VisibleClip() const;
+    void PlotSpan(int x0, int x1, int y, std::uint32_t pixel, const CRect& clip);
+
     Surface* m_surface = nullptr;
+    bool m_memory = false;
     CPoint m_origin;
     CRect m_clip;
     COLORREF m_textColor = RGB(0, 0, 0);
@@ -156,8 +177,12 @@ constexpr UINT DDF_HALFTONE = 4096;
 
 HDRAWDIB DrawDibOpen();
 BOOL DrawDibClose(HDRAWDIB hdd);
-// Width or height -1 stands for the source's own size. With DDF_HALFTONE a reduction
-// averages every source pixel under a destination pixel.
+// Width or height -1 stands for the source's own size; the source rectangle's y counts from
+// the picture's top row. With DDF_HALFTONE a reduction averages every source pixel under a
+// destination pixel by its covered fraction; enlargements replicate pixels. Fails, drawing
+// nothing, for a null handle, header or bits, a header other than uncompressed 24-bit
+// bottom-up, or a source rectangle outside the bitmap. The bits must hold every row of the
+// bitmap, each padded to a multiple of four bytes.
 BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst, LPBITMAPINFOHEADER header,
                  LPVOID bits, int xSrc, int ySrc, int dxSrc, int dySrc, UINT flags);
 

@@ -1,5 +1,9 @@
 #include "platform/window/Screen.h"
 
+#include "platform/window/Borders.h"
+#include "platform/window/WindowState.h"
+#include "platform/window/WindowSystem.h"
+
 namespace {
 Surface& Screen()
 {
@@ -7,6 +11,9 @@ Surface& Screen()
     return screen;
 }
 int g_waitCursorDepth = 0;
+
+// How far a sizing border lets a window grow past the screen.
+constexpr int kMaxTrackExtra = 2 * kSizingBorder + 4;
 }
 
 Surface& ScreenSurface() { return Screen(); }
@@ -15,22 +22,76 @@ void ResizeScreen(int width, int height) { Screen().Resize(width, height); }
 
 int GetSystemMetrics(int index)
 {
+    // An application asks for the screen's size before it makes a window: the display it
+    // runs on answers. Code without an application keeps the default screen.
+    WindowState& state = TheWindowState();
+    if (!state.started && state.mainWindowSource)
+        StartWindowSystem();
     switch (index) {
     case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
         return Screen().Width();
     case SM_CYSCREEN:
+    case SM_CYFULLSCREEN:
         return Screen().Height();
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
+    case SM_CYCAPTION:
+        return kCaptionHeight;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return kThinBorder;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return kDialogBorder;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return kSizingBorder;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return kClientEdge;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    case SM_CXMINTRACK:
+    case SM_CYMINTRACK:
+        return 2 * kSizingBorder;
+    case SM_CXMAXTRACK:
+        return Screen().Width() + kMaxTrackExtra;
+    case SM_CYMAXTRACK:
+        return Screen().Height() + kMaxTrackExtra;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return 4;
+    case SM_CMOUSEBUTTONS:
+        return 3;
+    case SM_MOUSEWHEELPRESENT:
+        return 1;
     default:
         return 0;
     }
 }
 
-void BeginWaitCursor() { ++g_waitCursorDepth; }
+// The cursor changes at once: the wait cursor is shown during work that keeps the queue busy.
+void BeginWaitCursor()
+{
+    ++g_waitCursorDepth;
+    if (g_waitCursorDepth == 1 && TheWindowState().started)
+        WindowSystem::UpdateCursor();
+}
 
 void EndWaitCursor()
 {
-    if (g_waitCursorDepth > 0)
-        --g_waitCursorDepth;
+    if (g_waitCursorDepth == 0)
+        return;
+    --g_waitCursorDepth;
+    if (g_waitCursorDepth == 0 && TheWindowState().started)
+        WindowSystem::UpdateCursor();
 }
 
 int WaitCursorDepth() { return g_waitCursorDepth; }

@@ -1,0 +1,245 @@
+// Showing pictures, each beside libjpeg-turbo's own decoding of the same file at the same scale.
+#include "picture/Picture.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/window/Screen.h"
+#include "tests/support/JpegWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include <jpeglib.h>
+
+// Live and peak bytes of the program's own allocations, for the memory figure.
+namespace {
+std::atomic<std::size_t> g_liveBytes{0};
+std::atomic<std::size_t> g_peakBytes{0};
+
+void* Allocate(std::size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (p) {
+        std::size_t live = g_liveBytes += malloc_usable_size(p);
+        std::size_t peak = g_peakBytes;
+        while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
+        }
+    }
+    return p;
+}
+
+void Release(void* p)
+{
+    if (p) {
+        g_liveBytes -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+}
+
+void* operator new(std::size_t size)
+{
+    if (void* p = Allocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+struct Files {
+    TempDir dir;
+    std::string photo[2];     // 6000 x 4000, two copies so that every show decodes
+    std::string preview[2];   // 4000 x 3000
+    std::string huge;         // 12000 x 8000
+
+    Files()
+    {
+        std::string bytes = EncodeJpeg(6000, 4000, JpegColor::Rgb, PhotoLike(6000, 4000));
+        photo[0] = dir.WriteFile("photo-a.jpg", bytes);
+        photo[1] = dir.WriteFile("photo-b.jpg", bytes);
+        bytes = EncodeJpeg(4000, 3000, JpegColor::Rgb, PhotoLike(4000, 3000));
+        preview[0] = dir.WriteFile("preview-a.jpg", bytes);
+        preview[1] = dir.WriteFile("preview-b.jpg", bytes);
+        huge = dir.WriteFile("huge.jpg", EncodeJpeg(12000, 8000, JpegColor::Rgb, PhotoLike(12000, 8000)));
+        std::printf("6000 x 4000 file: %.1f MB\n", static_cast<double>(std::filesystem::file_size(photo[0])) / 1e6);
+    }
+};
+
+Files& TheFiles()
+{
+    static Files files;
+    return files;
+}
+
+// libjpeg-turbo from memory into a reused buffer: the floor.
+class ReferenceDecoder {
+public:
+    explicit ReferenceDecoder(const std::string& path) : m_file(ReadWholeFile(path)) {}
+
+    void Decode(unsigned denominator, bool fast)
+    {
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr error;
+        cinfo.err = jpeg_std_error(&error);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(m_file.data()), m_file.size());
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = denominator;
+        if (fast) {
+            cinfo.dct_method = JDCT_IFAST;
+            cinfo.do_fancy_upsampling = FALSE;
+        }
+        jpeg_start_decompress(&cinfo);
+        std::size_t rowBytes = std::size_t{cinfo.output_width} * 3;
+        m_pixels.resize(rowBytes * cinfo.output_height);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = m_pixels.data() + cinfo.output_scanline * rowBytes;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        benchmark::DoNotOptimize(m_pixels.data());
+    }
+
+private:
+    std::string m_file;
+    std::vector<unsigned char> m_pixels;
+};
+
+struct View {
+    Surface surface;
+    CDC dc;
+    View(int width, int height) : surface(width, height, 0xFFFFFF), dc(&surface, CPoint(0, 0), CRect(0, 0, width, height)) {}
+};
+
+void ReadyForView(CPicture& picture, View& view)
+{
+    ResizeScreen(1920, 1080);
+    picture.SetDC(&view.dc);
+    picture.SetMaxSize(1920, 1080);
+    picture.SetArea(0, 0, view.surface.Width(), view.surface.Height());
+    picture.SetPosition(0, 0);
+}
+
+// Runs ours and the reference alternately, so that both see the same machine: the time is
+// ours, the counters give the reference's time and the ratio.
+template <class Ours, class Reference>
+void Paired(benchmark::State& state, Ours ours, Reference reference)
+{
+    using Clock = std::chrono::steady_clock;
+    double oursTotal = 0;
+    double referenceTotal = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        ours();
+        auto middle = Clock::now();
+        reference();
+        auto end = Clock::now();
+        double oursSeconds = std::chrono::duration<double>(middle - start).count();
+        oursTotal += oursSeconds;
+        referenceTotal += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(oursSeconds);
+    }
+    state.counters["reference_ms"] = referenceTotal * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = oursTotal / referenceTotal;
+}
+
+// Two paths and capacity 0: every show misses the cache.
+void ShowUncached(benchmark::State& state, bool draw)
+{
+    Files& files = TheFiles();
+    View view(1580, 960);
+    CPicture picture;
+    ReadyForView(picture, view);
+    if (!draw)
+        picture.SetDC(nullptr);  // the loading step alone
+    picture.SetCacheSize(0);
+    ReferenceDecoder decoder(files.photo[0]);
+    int next = 0;
+    Paired(
+        state,
+        [&] {
+            picture.Show(files.photo[next].c_str());
+            next ^= 1;
+        },
+        [&] { decoder.Decode(2, false); });
+}
+BENCHMARK_CAPTURE(ShowUncached, draw, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(ShowUncached, load_only, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The draw alone, beside writing every pixel of the view once.
+void ShowCached(benchmark::State& state)
+{
+    View view(1580, 960);
+    CPicture picture;
+    ReadyForView(picture, view);
+    picture.Show(TheFiles().photo[0].c_str());
+    std::vector<std::uint32_t> from(1580 * 960, 1), to(1580 * 960);
+    Paired(
+        state, [&] { picture.Show(TheFiles().photo[0].c_str()); },
+        [&] {
+            std::memcpy(to.data(), from.data(), to.size() * 4);
+            benchmark::DoNotOptimize(to.data());
+        });
+}
+BENCHMARK(ShowCached)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void ShowPreview(benchmark::State& state)
+{
+    Files& files = TheFiles();
+    View view(99, 66);
+    CPicture picture;
+    ResizeScreen(1920, 1080);
+    picture.SetDC(&view.dc);
+    picture.SetPreviewMode(true);
+    picture.SetMaxSize(99, 66);
+    picture.SetArea(0, 0, 99, 66);
+    picture.SetPosition(0, 0);
+    picture.SetCacheSize(0);
+    ReferenceDecoder decoder(files.preview[0]);
+    int next = 0;
+    Paired(
+        state,
+        [&] {
+            picture.Show(files.preview[next].c_str());
+            next ^= 1;
+        },
+        [&] { decoder.Decode(8, true); });
+}
+BENCHMARK(ShowPreview)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Peak of the program's own memory while a 12000 x 8000 picture is shown for the first time.
+void PeakMemoryHuge(benchmark::State& state)
+{
+    Files& files = TheFiles();
+    View view(1580, 960);
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        CPicture picture;
+        ReadyForView(picture, view);
+        std::size_t before = g_liveBytes;
+        g_peakBytes = before;
+        picture.Show(files.huge.c_str());
+        peak = g_peakBytes - before;
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+}
+BENCHMARK(PeakMemoryHuge)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BENCHMARK_MAIN();

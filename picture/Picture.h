@@ -1,0 +1,104 @@
+// The picture object: decodes a JPEG file into a bottom-up 24-bit BGR bitmap reduced for the
+// screen, keeps the last few bitmaps in a cache keyed by path, and draws one fitted and
+// centred into an area.
+#pragma once
+
+#include "platform/core/Geometry.h"
+#include "platform/core/MapStringToPtr.h"
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CDC;
+
+// One cached bitmap; the cache owns the record and its pixels.
+struct PictureCacheEntry {
+    BYTE* pBits;
+    UINT nWidth;
+    UINT nHeight;
+    int nLastUse;
+};
+
+class CPicture {
+public:
+    CPicture();
+    virtual ~CPicture();
+    CPicture(const CPicture&) = delete;
+    CPicture& operator=(const CPicture&) = delete;
+
+    void SetDC(CDC* dc) { m_pDC = dc; }
+    void SetArea(int left, int top, int right, int bottom) { m_rcArea.SetRect(left, top, right, bottom); }
+    void SetPosition(int x, int y)
+    {
+        m_nPosX = x;
+        m_nPosY = y;
+    }
+    void SetPreviewMode(bool on) { m_bPreviewMode = on; }
+    void SetActualSize(bool on) { m_bActualSize = m_bPreviewMode ? false : on; }
+    void SetMaxSize(UINT maxWidth, UINT maxHeight)
+    {
+        m_nMaxWidth = maxWidth;
+        m_nMaxHeight = maxHeight;
+    }
+    void SetCacheSize(int n) { m_nCacheSize = n; }
+    // The owner's panorama ratio, read at every test so that a changed setting counts at once.
+    void SetPanoramaRatio(const int* ratio) { m_pPanoramaRatio = ratio; }
+
+    // Loads the picture (from the cache or the file) and draws it; never throws.
+    void Show(const CString& path);
+
+    BYTE* GetBits() const { return m_pBits; }
+    bool IsPanorama() const;
+
+    CString m_strFile;
+    UINT m_nWidth;
+    UINT m_nHeight;
+    int m_nOffsetX;
+    int m_nOffsetY;
+    int m_nPosX;
+    int m_nPosY;
+
+protected:
+    // Ratio used while no owner has handed its own.
+    static constexpr int DefaultPanoramaRatio = 2;
+
+    bool Load();
+    bool LookupCache();
+    BYTE* Decode();
+    void ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex);
+    // Four-component rows (CMYK, YCCK delivered as CMYK) to red, green, blue.
+    void ConvertCmyk(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex, bool inverted);
+    void MakeScreenDib();
+    void StoreInCache();
+    void Draw();
+    void DrawFailMark();
+    void DrawErrorLine();
+    void FreeCache();
+    // Allocates a pixel buffer, or throws CMemoryException when it is over the bound.
+    BYTE* AllocatePixels(std::uint64_t size);
+    // The scratch buffer that Decode fills: grown when too small, false when it cannot be had.
+    bool ReserveDecodeBuffer(std::uint64_t size);
+    void ReleaseDecodeBuffer();
+
+    CDC* m_pDC;
+    BYTE* m_pBits;
+    CRect m_rcArea;
+    bool m_bPreviewMode;
+    bool m_bActualSize;
+    UINT m_nMaxWidth;
+    UINT m_nMaxHeight;
+    CMapStringToPtr m_mapCache;
+    int m_nClock;
+    int m_nCacheSize;
+    const int* m_pPanoramaRatio;
+
+    // Largest single pixel buffer (decoded or bitmap) and library memory one picture may take;
+    // a picture that needs more ends like a failed allocation.
+    std::uint64_t m_nBufferLimit;
+    // Scratch kept between decodes: fresh memory is slow to touch.
+    BYTE* m_pDecodeBuffer;
+    std::size_t m_nDecodeBufferSize;
+    BYTE* m_pReadBuffer;
+};

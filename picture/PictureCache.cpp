@@ -1,0 +1,104 @@
+#include "picture/Picture.h"
+
+#include "platform/window/Screen.h"
+
+#include <memory>
+
+bool CPicture::Load()
+{
+    if (LookupCache())
+        return true;
+    BeginWaitCursor();
+    try {
+        // Until the new bitmap stands, nothing may point at the previous one with the new size.
+        m_pBits = nullptr;
+        m_pBits = Decode();
+        if (!m_pBits || m_nWidth == 0 || m_nHeight == 0) {
+            m_pBits = nullptr;
+            m_nWidth = m_nHeight = 0;
+            DrawFailMark();
+            EndWaitCursor();
+            return false;
+        }
+        MakeScreenDib();
+        StoreInCache();
+    } catch (...) {
+        EndWaitCursor();
+        throw;
+    }
+    EndWaitCursor();
+    return true;
+}
+
+bool CPicture::LookupCache()
+{
+    void* value = nullptr;
+    if (!m_mapCache.Lookup(m_strFile, value))
+        return false;
+    PictureCacheEntry* entry = static_cast<PictureCacheEntry*>(value);
+    m_nWidth = entry->nWidth;
+    m_nHeight = entry->nHeight;
+    m_pBits = entry->pBits;
+    entry->nLastUse = m_nClock++;
+    return true;
+}
+
+void CPicture::StoreInCache()
+{
+    PictureCacheEntry* entry = nullptr;
+    try {
+        void* value = nullptr;
+        if (m_mapCache.Lookup(m_strFile, value)) {
+            entry = static_cast<PictureCacheEntry*>(value);
+            if (entry->pBits != m_pBits)
+                delete[] entry->pBits;
+        } else {
+            auto fresh = std::make_unique<PictureCacheEntry>();
+            m_mapCache.SetAt(m_strFile, fresh.get());
+            entry = fresh.release();
+        }
+    } catch (...) {
+        // The bitmap has no owner yet.
+        delete[] m_pBits;
+        m_pBits = nullptr;
+        m_nWidth = m_nHeight = 0;
+        throw;
+    }
+    entry->pBits = m_pBits;
+    entry->nWidth = m_nWidth;
+    entry->nHeight = m_nHeight;
+    entry->nLastUse = m_nClock++;
+
+    // Capacity 0 still keeps the bitmap that is about to be drawn.
+    int capacity = m_nCacheSize < 1 ? 1 : m_nCacheSize;
+    if (m_mapCache.GetCount() <= capacity)
+        return;
+    CString oldestKey;
+    PictureCacheEntry* oldest = nullptr;
+    CString key;
+    for (POSITION pos = m_mapCache.GetStartPosition(); pos;) {
+        void* value = nullptr;
+        m_mapCache.GetNextAssoc(pos, key, value);
+        PictureCacheEntry* candidate = static_cast<PictureCacheEntry*>(value);
+        if (!oldest || candidate->nLastUse < oldest->nLastUse) {
+            oldest = candidate;
+            oldestKey = key;
+        }
+    }
+    m_mapCache.RemoveKey(oldestKey);
+    delete[] oldest->pBits;
+    delete oldest;
+}
+
+void CPicture::FreeCache()
+{
+    CString key;
+    for (POSITION pos = m_mapCache.GetStartPosition(); pos;) {
+        void* value = nullptr;
+        m_mapCache.GetNextAssoc(pos, key, value);
+        PictureCacheEntry* entry = static_cast<PictureCacheEntry*>(value);
+        delete[] entry->pBits;
+        delete entry;
+    }
+    m_mapCache.RemoveAll();
+}

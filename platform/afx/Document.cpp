@@ -1,0 +1,3 @@
+#include "platform/afx/Document.h"
+
+BOOL CDocument::OnNewDocument() { return TRUE; }

@@ -1,0 +1,54 @@
+#include "platform/backend/Backend.h"
+
+#include "platform/backend/Headless.h"
+#include "platform/window/WindowSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+std::unique_ptr<Backend>& Current()
+{
+    static std::unique_ptr<Backend> backend;
+    return backend;
+}
+}
+
+Backend& TheBackend()
+{
+    std::unique_ptr<Backend>& backend = Current();
+    if (backend)
+        return *backend;
+    const char* choice = std::getenv("TAVILON_BACKEND");
+    if (choice && std::strcmp(choice, "headless") == 0) {
+        auto headless = std::make_unique<HeadlessBackend>();
+        if (const char* screenshot = std::getenv("TAVILON_SCREENSHOT"); screenshot && *screenshot)
+            headless->ScreenshotWhenIdle(screenshot);
+        backend = std::move(headless);
+    } else {
+        backend = CreateSdlBackend();
+        if (!backend) {
+            // Running on nothing would leave a program that nobody can see or end.
+            std::fprintf(stderr, "Tavilon: the display cannot be opened; TAVILON_BACKEND=headless runs without one.\n");
+            std::exit(EXIT_FAILURE);
+        }
+    }
+    return *backend;
+}
+
+void InstallBackend(std::unique_ptr<Backend> backend)
+{
+    Current() = std::move(backend);
+    RestartWindowSystem();
+}
+
+HeadlessBackend& InstallHeadlessBackend(int width, int height)
+{
+    auto headless = std::make_unique<HeadlessBackend>(width, height);
+    HeadlessBackend& installed = *headless;
+    InstallBackend(std::move(headless));
+    return installed;
+}
+
+HeadlessBackend* TheHeadlessBackend() { return dynamic_cast<HeadlessBackend*>(&TheBackend()); }

@@ -1,0 +1,334 @@
+#include "platform/backend/Backend.h"
+#include "platform/window/Messages.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <deque>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct KeyName {
+    SDL_Keycode sym;
+    UINT virtualKey;
+};
+
+// The keys that have no letter or digit of their own.
+constexpr KeyName kNamedKeys[] = {
+    {SDLK_BACKSPACE, VK_BACK},       {SDLK_TAB, VK_TAB},          {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},      {SDLK_LSHIFT, VK_SHIFT},     {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},        {SDLK_RCTRL, VK_CONTROL},    {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},            {SDLK_PAUSE, VK_PAUSE},      {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_ESCAPE, VK_ESCAPE},        {SDLK_SPACE, VK_SPACE},      {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},        {SDLK_END, VK_END},          {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},            {SDLK_UP, VK_UP},            {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},            {SDLK_INSERT, VK_INSERT},    {SDLK_DELETE, VK_DELETE},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_PLUS, VK_ADD},      {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_KP_PERIOD, VK_DECIMAL},    {SDLK_KP_DIVIDE, VK_DIVIDE}, {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDLK_SCROLLLOCK, VK_SCROLL},    {SDLK_PLUS, VK_OEM_PLUS},    {SDLK_EQUALS, VK_OEM_PLUS},
+    {SDLK_COMMA, VK_OEM_COMMA},      {SDLK_MINUS, VK_OEM_MINUS},  {SDLK_PERIOD, VK_OEM_PERIOD},
+};
+
+UINT VirtualKey(const SDL_Keysym& key)
+{
+    const SDL_Keycode sym = key.sym;
+    if (sym >= SDLK_a && sym <= SDLK_z)
+        return static_cast<UINT>('A' + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9)
+        return static_cast<UINT>('0' + (sym - SDLK_0));
+    if (sym >= SDLK_F1 && sym <= SDLK_F12)
+        return static_cast<UINT>(VK_F1 + (sym - SDLK_F1));
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+        return static_cast<UINT>(VK_NUMPAD0 + 1 + (sym - SDLK_KP_1));
+    if (sym == SDLK_KP_0)
+        return VK_NUMPAD0;
+    for (const KeyName& named : kNamedKeys)
+        if (named.sym == sym)
+            return named.virtualKey;
+    // Layouts without Latin letters still name the letter and digit keys by their place.
+    const SDL_Scancode code = key.scancode;
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return static_cast<UINT>('A' + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<UINT>('1' + (code - SDL_SCANCODE_1));
+    if (code == SDL_SCANCODE_0)
+        return '0';
+    return 0;
+}
+
+// Whether an EWMH window manager runs on the window's X display: it then places the
+// window itself, and only its full-screen state covers the display exactly.
+bool WindowManagerRuns(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info))
+        return true;
+    if (info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &after, &data);
+    const bool runs = status == Success && type == XA_WINDOW && format == 32 && count == 1;
+    if (data)
+        XFree(data);
+    return runs;
+}
+
+class SdlBackend : public Backend {
+public:
+    ~SdlBackend() override;
+
+    bool Open();
+
+    int ScreenWidth() const override { return m_bounds.w; }
+    int ScreenHeight() const override { return m_bounds.h; }
+    std::uint64_t Now() const override { return SDL_GetTicks64(); }
+    bool NextEvent(InputEvent& event, int timeoutMs) override;
+    void Present(const Surface& screen, const CRect& area) override;
+    void SetCursor(const CursorImage* cursor) override;
+    void ShowCursor(bool visible) override;
+
+private:
+    void Translate(const SDL_Event& event);
+    void Redraw();
+    void PushMouse(InputEvent::Type type, int x, int y, int button = 0);
+    SDL_Cursor* CursorFor(const CursorImage& image);
+
+    SDL_Rect m_bounds{0, 0, 0, 0};
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    SDL_Cursor* m_arrow = nullptr;
+    std::vector<std::pair<CursorImage, SDL_Cursor*>> m_cursors;
+    std::deque<InputEvent> m_pending;
+};
+
+SdlBackend::~SdlBackend()
+{
+    for (auto& entry : m_cursors)
+        SDL_FreeCursor(entry.second);
+    if (m_arrow)
+        SDL_FreeCursor(m_arrow);
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    SDL_Quit();
+}
+
+bool SdlBackend::Open()
+{
+    // A full-screen window would otherwise minimise itself when another window takes the focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The click that gives the window the focus is a click like any other.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Closing the window is one Close, not a second one through the quit event.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SIGTERM and SIGINT belong to the window system, which turns them into WM_CLOSE.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The screen is drawn by the processor anyway, so the renderer only copies it: the
+    // software one needs no GL driver, which some machines lack or break on.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return false;
+    if (SDL_GetDisplayBounds(0, &m_bounds) != 0 || m_bounds.w <= 0 || m_bounds.h <= 0)
+        return false;
+    m_window = SDL_CreateWindow("Tavilon", m_bounds.x, m_bounds.y, m_bounds.w, m_bounds.h,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (!m_window)
+        return false;
+    // A window manager places windows as it likes, but leaves full-screen ones covering the
+    // display. Without one nothing moves a window: a borderless one stays where it is put.
+    const bool managed = WindowManagerRuns(m_window);
+    if (managed)
+        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(m_window);
+    if (!managed) {
+        SDL_SetWindowPosition(m_window, m_bounds.x, m_bounds.y);
+        SDL_SetWindowInputFocus(m_window);
+    }
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (!m_renderer)
+        return false;
+    m_texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, m_bounds.w, m_bounds.h);
+    if (!m_texture)
+        return false;
+    m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    SDL_StartTextInput();
+    return true;
+}
+
+bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs)
+{
+    const std::uint64_t deadline = SDL_GetTicks64() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
+    while (m_pending.empty()) {
+        SDL_Event sdlEvent;
+        int got = 0;
+        if (timeoutMs < 0) {
+            got = SDL_WaitEvent(&sdlEvent);
+        } else {
+            const std::uint64_t now = SDL_GetTicks64();
+            got = now >= deadline ? SDL_PollEvent(&sdlEvent)
+                                  : SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(deadline - now));
+        }
+        if (!got)
+            return false;
+        Translate(sdlEvent);
+    }
+    event = m_pending.front();
+    m_pending.pop_front();
+    return true;
+}
+
+void SdlBackend::PushMouse(InputEvent::Type type, int x, int y, int button)
+{
+    InputEvent event;
+    event.type = type;
+    event.point = CPoint(x, y);
+    event.button = button;
+    m_pending.push_back(event);
+}
+
+void SdlBackend::Translate(const SDL_Event& sdlEvent)
+{
+    InputEvent event;
+    switch (sdlEvent.type) {
+    case SDL_QUIT:
+        event.type = InputEvent::Close;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (sdlEvent.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            event.type = InputEvent::Close;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Redraw();
+            return;
+        default:
+            return;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        event.key = VirtualKey(sdlEvent.key.keysym);
+        if (event.key == 0)
+            return;
+        event.type = sdlEvent.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
+        break;
+    case SDL_TEXTINPUT:
+        for (const char* byte = sdlEvent.text.text; *byte; ++byte) {
+            InputEvent character;
+            character.type = InputEvent::Char;
+            character.character = static_cast<unsigned char>(*byte);
+            m_pending.push_back(character);
+        }
+        return;
+    case SDL_MOUSEMOTION:
+        PushMouse(InputEvent::MouseMove, sdlEvent.motion.x, sdlEvent.motion.y);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Left, middle and right have the same numbers in SDL; other buttons have no message.
+        if (sdlEvent.button.button < SDL_BUTTON_LEFT || sdlEvent.button.button > SDL_BUTTON_RIGHT)
+            return;
+        PushMouse(sdlEvent.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown : InputEvent::ButtonUp,
+                  sdlEvent.button.x, sdlEvent.button.y, sdlEvent.button.button);
+        return;
+    case SDL_MOUSEWHEEL: {
+        int notches = sdlEvent.wheel.y;
+        if (sdlEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        if (notches == 0)
+            return;
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        event.type = InputEvent::Wheel;
+        event.point = CPoint(x, y);
+        event.wheelDelta = notches * 120;
+        break;
+    }
+    default:
+        return;
+    }
+    m_pending.push_back(event);
+}
+
+void SdlBackend::Present(const Surface& screen, const CRect& area)
+{
+    CRect changed;
+    if (!changed.IntersectRect(area, CRect(0, 0, std::min(screen.Width(), m_bounds.w),
+                                           std::min(screen.Height(), m_bounds.h))))
+        return;
+    const SDL_Rect rect{changed.left, changed.top, changed.Width(), changed.Height()};
+    SDL_UpdateTexture(m_texture, &rect, screen.Row(changed.top) + changed.left,
+                      screen.Width() * static_cast<int>(sizeof(std::uint32_t)));
+    Redraw();
+}
+
+void SdlBackend::Redraw()
+{
+    // The texture holds the whole screen, so an exposed window is drawn again from it.
+    const SDL_Rect whole{0, 0, m_bounds.w, m_bounds.h};
+    SDL_RenderCopy(m_renderer, m_texture, &whole, &whole);
+    SDL_RenderPresent(m_renderer);
+}
+
+SDL_Cursor* SdlBackend::CursorFor(const CursorImage& image)
+{
+    for (const auto& entry : m_cursors) {
+        const CursorImage& known = entry.first;
+        if (known.width == image.width && known.height == image.height && known.hotX == image.hotX &&
+            known.hotY == image.hotY && known.argb == image.argb)
+            return entry.second;
+    }
+    if (image.width <= 0 || image.height <= 0 ||
+        image.argb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+        return nullptr;
+    // SDL copies the pixels into the cursor, so the surface may borrow the image's memory.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.argb.data()),
+                                                              image.width, image.height, 32, image.width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
+    SDL_FreeSurface(surface);
+    if (cursor)
+        m_cursors.emplace_back(image, cursor);
+    return cursor;
+}
+
+void SdlBackend::SetCursor(const CursorImage* cursor)
+{
+    SDL_Cursor* shown = cursor ? CursorFor(*cursor) : nullptr;
+    SDL_SetCursor(shown ? shown : m_arrow);
+}
+
+void SdlBackend::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+}
+
+std::unique_ptr<Backend> CreateSdlBackend()
+{
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->Open())
+        return nullptr;
+    return backend;
+}

@@ -1,0 +1,161 @@
+#include "platform/window/MessageLoop.h"
+
+#include "platform/backend/Headless.h"
+#include "platform/window/Input.h"
+#include "platform/window/Overlay.h"
+#include "platform/window/Screen.h"
+#include "platform/window/WindowState.h"
+
+#include <algorithm>
+
+namespace {
+// The longest wait for input, so that a close signal is seen soon.
+constexpr int kLongestWait = 200;
+
+// While messages keep coming (a held key, a short timer behind slow work) the screen still
+// shows what was drawn, at most this many milliseconds late.
+constexpr std::uint64_t kLongestPresentDelay = 40;
+
+void PresentChanges()
+{
+    RefreshOverlays();
+    const CRect changed = ScreenSurface().TakeDirty();
+    if (!changed.IsRectEmpty())
+        TheBackend().Present(ScreenSurface(), changed);
+    WindowSystem::UpdateCursor();
+    TheWindowState().lastPresent = TheBackend().Now();
+}
+
+bool DeliverNext()
+{
+    WindowState& state = TheWindowState();
+    WindowSystem::CheckCloseSignals();
+    if (!state.queue.empty()) {
+        const QueuedMessage queued = state.queue.front();
+        state.queue.pop_front();
+        WindowSystem::DispatchQueued(queued);
+        return true;
+    }
+    return WindowSystem::TranslateOneInput() || WindowSystem::DeliverOnePaint() || WindowSystem::DeliverOneTimer();
+}
+
+// One message, input event, paint or timer; false when nothing waits.
+bool DeliverOne()
+{
+    if (!DeliverNext())
+        return false;
+    if (TheBackend().Now() >= TheWindowState().lastPresent + kLongestPresentDelay)
+        PresentChanges();
+    return true;
+}
+
+void RunIdle()
+{
+    WindowState& state = TheWindowState();
+    if (state.idleHook)
+        state.idleHook();
+    PresentChanges();
+}
+
+void WaitForInput()
+{
+    const std::uint64_t now = TheBackend().Now();
+    const std::uint64_t due = WindowSystem::NextTimerDue();
+    const std::uint64_t wait = due > now ? std::min<std::uint64_t>(due - now, kLongestWait) : 0;
+    InputEvent event;
+    if (TheBackend().NextEvent(event, static_cast<int>(wait)))
+        TheWindowState().pendingInput.push_back(event);
+}
+}
+
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* wnd = CWnd::FromHandle(hWnd);
+    return wnd ? wnd->WindowProc(message, wParam, lParam) : 0;
+}
+
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!CWnd::FromHandle(hWnd))
+        return FALSE;
+    QueuedMessage queued;
+    POINT cursor;
+    GetCursorPos(&cursor);
+    queued.msg = MSG{hWnd, message, wParam, lParam, GetTickCount(), cursor};
+    TheWindowState().queue.push_back(queued);
+    return TRUE;
+}
+
+void PostQuitMessage(int nExitCode)
+{
+    WindowState& state = TheWindowState();
+    state.quit = true;
+    state.quitCode = nExitCode;
+}
+
+int RunMessageLoop()
+{
+    WindowSystem::EnsureStarted();
+    WindowState& state = TheWindowState();
+    while (!state.quit) {
+        while (!state.quit && DeliverOne()) {
+        }
+        if (state.quit)
+            break;
+        RunIdle();
+        if (state.queue.empty() && !state.quit)
+            WaitForInput();
+    }
+    state.quit = false;
+    return state.quitCode;
+}
+
+void RunModalLoop(const std::function<bool()>& finished)
+{
+    WindowSystem::EnsureStarted();
+    WindowState& state = TheWindowState();
+    while (!finished() && !state.quit) {
+        if (DeliverOne())
+            continue;
+        RunIdle();
+        if (!finished() && state.queue.empty() && !state.quit)
+            WaitForInput();
+    }
+}
+
+void PumpUntilIdle()
+{
+    WindowSystem::EnsureStarted();
+    // The idle hook may post again; it runs until the queue stays empty.
+    for (int round = 0; round < 100; ++round) {
+        while (DeliverOne()) {
+        }
+        RunIdle();
+        if (TheWindowState().queue.empty())
+            break;
+    }
+}
+
+void PumpFor(std::uint64_t ms)
+{
+    HeadlessBackend* headless = TheHeadlessBackend();
+    if (!headless)
+        return;
+    const std::uint64_t end = headless->Now() + ms;
+    PumpUntilIdle();
+    for (;;) {
+        const std::uint64_t due = WindowSystem::NextTimerDue();
+        if (due > end)
+            break;
+        headless->SetClock(std::max(due, headless->Now()));
+        PumpUntilIdle();
+    }
+    headless->SetClock(end);
+    PumpUntilIdle();
+}
+
+void SetIdleHook(std::function<void()> hook) { TheWindowState().idleHook = std::move(hook); }
+
+void SetAcceleratorHook(std::function<bool(MSG&)> hook) { TheWindowState().acceleratorHook = std::move(hook); }
+
+DWORD GetTickCount() { return static_cast<DWORD>(TheBackend().Now()); }

@@ -1,0 +1,35 @@
+// The message queue and its loops. Order of delivery: posted messages, then input from the
+// backend, then first paints, then one due timer; when none of these waits, the idle hook
+// runs and the screen's changed area goes to the backend.
+#pragma once
+
+#include "platform/window/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+
+class CWnd;
+
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int nExitCode);
+
+// Runs until PostQuitMessage; returns its exit code.
+int RunMessageLoop();
+// Runs until finished() is true or a quit is asked for (the quit stays pending for the outer
+// loop); used by modal windows.
+void RunModalLoop(const std::function<bool()>& finished);
+// Delivers everything that waits, then runs idle and presents; never waits for the clock.
+void PumpUntilIdle();
+// Headless only: advances the virtual clock by ms, stopping at every timer's due time to
+// deliver it, pumping until idle at each step.
+void PumpFor(std::uint64_t ms);
+
+// Runs when the queue is empty, before the screen is presented (command update).
+void SetIdleHook(std::function<void()> hook);
+// Sees every key message (WM_KEYDOWN, WM_SYSKEYDOWN...) before its window does; returning
+// true consumes it (accelerators).
+void SetAcceleratorHook(std::function<bool(MSG&)> hook);
+
+// Milliseconds of the backend's clock.
+DWORD GetTickCount();

@@ -1,0 +1,94 @@
+#include "platform/window/WindowSystem.h"
+
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Overlay.h"
+#include "platform/window/Screen.h"
+#include "platform/window/WindowState.h"
+
+#include <csignal>
+
+namespace {
+volatile std::sig_atomic_t g_closeSignal = 0;
+
+extern "C" void OnCloseSignal(int) { g_closeSignal = 1; }
+}
+
+WindowState& TheWindowState()
+{
+    static WindowState state;
+    return state;
+}
+
+void StartWindowSystem()
+{
+    WindowState& state = TheWindowState();
+    if (state.started)
+        return;
+    Backend& backend = TheBackend();
+    ResizeScreen(backend.ScreenWidth(), backend.ScreenHeight());
+    state.started = true;
+    WindowSystem::ResetCursor();
+    WindowSystem::UpdateCursor();
+}
+
+void RestartWindowSystem()
+{
+    WindowState& state = TheWindowState();
+    CloseAllOverlays();
+    // Destroying a window may free others (self-deleting children): take one at a time.
+    while (!state.topLevel.empty()) {
+        CWnd* top = state.topLevel.back();
+        if (!top->DestroyWindow())
+            state.topLevel.pop_back();
+    }
+    // The application's naming of its main window outlives a restart.
+    auto mainWindowSource = std::move(state.mainWindowSource);
+    state = WindowState();
+    state.mainWindowSource = std::move(mainWindowSource);
+    while (WaitCursorDepth() > 0)
+        EndWaitCursor();
+    g_closeSignal = 0;
+    StartWindowSystem();
+}
+
+void InstallCloseSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+CWnd* MainWindow()
+{
+    WindowState& state = TheWindowState();
+    if (state.mainWindowSource)
+        if (CWnd* main = state.mainWindowSource(); main && main->GetSafeHwnd())
+            return main;
+    return state.topLevel.empty() ? nullptr : state.topLevel.front();
+}
+
+void SetMainWindowSource(std::function<CWnd*()> source) { TheWindowState().mainWindowSource = std::move(source); }
+
+void SetModalInputFilter(std::function<bool(const InputEvent&)> filter)
+{
+    TheWindowState().modalInput = std::move(filter);
+}
+
+namespace WindowSystem {
+void EnsureStarted()
+{
+    if (!TheWindowState().started)
+        StartWindowSystem();
+}
+
+void CheckCloseSignals()
+{
+    if (!g_closeSignal)
+        return;
+    g_closeSignal = 0;
+    if (CWnd* main = MainWindow())
+        main->PostMessage(WM_CLOSE);
+}
+}

@@ -1,0 +1,26 @@
+// Start and end of the window system, and the window that WM_CLOSE from outside reaches.
+#pragma once
+
+#include "platform/backend/Backend.h"
+
+#include <functional>
+
+class CWnd;
+
+// Opens the backend and sizes the screen from it. The program calls it before anything asks
+// for the screen's size (before InitInstance); it also runs by itself at the first window's
+// creation and when a loop starts, and a second call changes nothing.
+void StartWindowSystem();
+// For tests: forgets every window, message, timer and input state and sizes the screen from
+// the backend again.
+void RestartWindowSystem();
+// SIGTERM and SIGINT become WM_CLOSE to the main window.
+void InstallCloseSignals();
+
+// The application's main window, or else the oldest top-level window; null when none lives.
+CWnd* MainWindow();
+// The application layer names its main window here.
+void SetMainWindowSource(std::function<CWnd*()> source);
+
+// While set, every input event goes to the filter instead of the windows (modal popups).
+void SetModalInputFilter(std::function<bool(const InputEvent&)> filter);

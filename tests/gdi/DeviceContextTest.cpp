@@ -1,0 +1,203 @@
+#include "platform/gdi/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <utility>
+
+namespace {
+constexpr std::uint32_t kGround = 0xFFFFFF;
+
+std::set<std::pair<int, int>> Changed(const Surface& surface, std::uint32_t ground = kGround)
+{
+    std::set<std::pair<int, int>> points;
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x)
+            if (surface.Pixel(x, y) != ground)
+                points.insert({x, y});
+    return points;
+}
+
+TEST(DeviceContext, DrawsRelativeToItsOriginAndOnlyInsideItsClip)
+{
+    Surface surface(40, 40, kGround);
+    CDC dc(&surface, CPoint(10, 5), CRect(12, 8, 30, 20));
+    surface.TakeDirty();
+    dc.FillSolidRect(-100, -100, 300, 300, RGB(255, 0, 0));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(surface.Pixel(x, y) == 0xFF0000, x >= 12 && x < 30 && y >= 8 && y < 20) << x << "," << y;
+    EXPECT_EQ(surface.Dirty(), CRect(12, 8, 30, 20));
+
+    dc.IntersectClipRect(CRect(5, 5, 10, 10));  // context coordinates: surface (15, 10)-(20, 15)
+    dc.FillSolidRect(0, 0, 40, 40, RGB(0, 0, 255));
+    EXPECT_EQ(Changed(surface, 0xFF0000).size(), 40u * 40u - 18u * 12u + 25u);
+    EXPECT_EQ(surface.Pixel(15, 10), 0x0000FFu);
+    EXPECT_EQ(surface.Pixel(20, 15), 0xFF0000u);
+    EXPECT_EQ(dc.GetClipRect(), CRect(15, 10, 20, 15));
+}
+
+TEST(DeviceContext, AnOriginOffTheSurfaceDrawsWhatFallsOnIt)
+{
+    Surface surface(30, 30, kGround);
+    CDC dc(&surface, CPoint(-12, -42), CRect(-12, -42, 30, 30));
+    dc.FillSolidRect(0, 0, 20, 50, RGB(0, 0, 0));
+    EXPECT_EQ(Changed(surface).size(), 8u * 8u);
+    EXPECT_EQ(surface.Pixel(7, 7), 0u);
+    EXPECT_EQ(dc.SetPixel(11, 41, RGB(1, 2, 3)), CLR_INVALID);
+    EXPECT_EQ(dc.SetPixel(12, 42, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(surface.Pixel(0, 0), 0x010203u);
+    EXPECT_EQ(dc.GetPixel(12, 42), RGB(1, 2, 3));
+    EXPECT_EQ(dc.GetPixel(0, 0), CLR_INVALID);
+}
+
+TEST(DeviceContext, SetPixelSetsExactlyOnePixel)
+{
+    Surface surface(8, 8, kGround);
+    CDC dc(&surface, CPoint(1, 1), CRect(0, 0, 8, 8));
+    surface.TakeDirty();
+    EXPECT_EQ(dc.SetPixel(3, 4, RGB(128, 128, 128)), RGB(128, 128, 128));
+    EXPECT_EQ(Changed(surface), (std::set<std::pair<int, int>>{{4, 5}}));
+    EXPECT_EQ(surface.Pixel(4, 5), 0x808080u);
+    EXPECT_EQ(surface.Dirty(), CRect(4, 5, 5, 6));
+}
+
+TEST(DeviceContext, LinesStopBeforeTheirEndPoint)
+{
+    struct Case {
+        CPoint from;
+        CPoint to;
+        std::set<std::pair<int, int>> expected;
+    };
+    const Case cases[] = {
+        {{2, 5}, {6, 5}, {{2, 5}, {3, 5}, {4, 5}, {5, 5}}},
+        {{6, 5}, {2, 5}, {{6, 5}, {5, 5}, {4, 5}, {3, 5}}},
+        {{3, 1}, {3, 4}, {{3, 1}, {3, 2}, {3, 3}}},
+        {{3, 4}, {3, 1}, {{3, 4}, {3, 3}, {3, 2}}},
+        {{1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
+        {{0, 0}, {4, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+        {{5, 5}, {5, 5}, {}},
+    };
+    for (const Case& c : cases) {
+        Surface surface(10, 10, kGround);
+        CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 10, 10));
+        dc.MoveTo(c.from.x, c.from.y);
+        EXPECT_TRUE(dc.LineTo(c.to.x, c.to.y));
+        EXPECT_EQ(Changed(surface), c.expected) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+        EXPECT_EQ(dc.MoveTo(0, 0), c.to);
+    }
+}
+
+TEST(DeviceContext, PensDrawInTheirColourAndSelectionReturnsThePrevious)
+{
+    Surface surface(10, 10, kGround);
+    CDC dc(&surface, CPoint(0, 0), CRect(0, 2, 10, 10));
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ black = dc.SelectObject(red);
+    EXPECT_EQ(black, GetStockObject(BLACK_PEN));
+    dc.MoveTo(1, 0);
+    dc.LineTo(1, 4);  // its first two pixels lie outside the clip
+    EXPECT_EQ(Changed(surface), (std::set<std::pair<int, int>>{{1, 2}, {1, 3}}));
+    EXPECT_EQ(surface.Pixel(1, 2), 0xFF0000u);
+    EXPECT_EQ(dc.SelectObject(black), red);
+    EXPECT_TRUE(DeleteObject(red));
+    dc.MoveTo(0, 5);
+    dc.LineTo(3, 5);
+    EXPECT_EQ(surface.Pixel(2, 5), 0u);
+}
+
+// A band of distinct pixels, scrolled left by one cell inside its clip.
+TEST(DeviceContext, ScrollMovesABandInsideItsClip)
+{
+    Surface surface(50, 20, kGround);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x)
+            surface.Row(y)[x] = static_cast<std::uint32_t>(y * 100 + x);
+    const Surface before = surface;
+    CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 50, 20));
+    const CRect band(5, 4, 35, 16);
+    CRect update;
+    EXPECT_TRUE(dc.ScrollDC(-10, 0, &band, &band, nullptr, &update));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x) {
+            bool moved = x >= 5 && x < 25 && y >= 4 && y < 16;
+            ASSERT_EQ(surface.Pixel(x, y), before.Pixel(moved ? x + 10 : x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(update, CRect(25, 4, 35, 16));
+
+    // Rightwards and downwards with a context origin, clipped to a smaller rectangle.
+    Surface other = before;
+    CDC offset(&other, CPoint(2, 3), CRect(0, 0, 50, 20));
+    const CRect scroll(0, 0, 20, 10);
+    const CRect clip(5, 2, 20, 10);
+    offset.ScrollDC(4, 1, &scroll, &clip, nullptr, nullptr);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x) {
+            bool moved = x >= 7 && x < 22 && y >= 5 && y < 13;
+            ASSERT_EQ(other.Pixel(x, y), before.Pixel(moved ? x - 4 : x, moved ? y - 1 : y)) << x << "," << y;
+        }
+}
+
+TEST(DeviceContext, BitBltCopiesFromAMemoryContext)
+{
+    HBITMAP bitmap = LoadBitmapResource(138);
+    ASSERT_NE(bitmap, nullptr);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    HGDIOBJ old = memory.SelectObject(bitmap);
+    EXPECT_NE(old, nullptr);
+
+    Surface surface(70, 20, kGround);
+    CDC dc(&surface, CPoint(0, 3), CRect(0, 0, 70, 20));
+    // Tiles along the top, the last one cut at the right edge.
+    for (int x = 0; x < 70; x += 32)
+        EXPECT_TRUE(dc.BitBlt(x, 0, 32, 14, &memory, 0, 0, SRCCOPY));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 70; ++x)
+            ASSERT_EQ(surface.Pixel(x, y), y >= 3 && y < 17 ? memory.GetSurface()->Pixel(x % 32, y - 3) : kGround)
+                << x << "," << y;
+
+    // A part of the source; the selected bitmap stays usable after DeleteObject.
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_TRUE(dc.BitBlt(0, 0, 2, 2, &memory, 4, 3, SRCCOPY));
+    EXPECT_EQ(surface.Pixel(0, 3), 0u);
+    EXPECT_EQ(surface.Pixel(1, 4), 0x808080u);
+    memory.SelectObject(old);
+    EXPECT_EQ(memory.GetSurface()->Width(), 1);
+}
+}
+
+namespace {
+// Coordinates near the ends of int neither overflow nor draw anything they should not.
+TEST(DeviceContext, FarCoordinatesAreSafe)
+{
+    Surface surface(20, 20, kGround);
+    CDC dc(&surface, CPoint(5, 5), CRect(0, 0, 20, 20));
+    dc.FillSolidRect(INT_MAX - 3, INT_MAX - 3, INT_MAX, INT_MAX, 0);
+    dc.FillSolidRect(INT_MIN, INT_MIN, 3, 3, 0);
+    dc.SetPixel(INT_MAX, INT_MIN, 0);
+    dc.MoveTo(INT_MIN, INT_MIN);
+    dc.LineTo(INT_MAX, INT_MAX);  // passes through the surface's diagonal
+    const CRect band(0, 0, 10, 10);
+    dc.ScrollDC(INT_MAX, INT_MIN, &band, nullptr, nullptr, nullptr);
+    dc.TextOut(INT_MAX - 5, INT_MAX - 5, "far", 3);
+    dc.TextOut(INT_MIN + 5, 0, "far", 3);
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    dc.BitBlt(INT_MAX, 0, 1, 1, &memory, INT_MIN, 0, SRCCOPY);
+    dc.BitBlt(INT_MIN, INT_MIN, INT_MAX, INT_MAX, &memory, INT_MAX, INT_MAX, SRCCOPY);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(surface.Pixel(i, i), 0u) << i;
+    EXPECT_EQ(Changed(surface).size(), 20u);
+
+    // A picture enlarged far beyond the surface draws only the visible part.
+    std::uint8_t bits[4] = {0x10, 0x20, 0x30, 0};
+    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    HDRAWDIB hdd = DrawDibOpen();
+    EXPECT_TRUE(DrawDibDraw(hdd, dc.GetSafeHdc(), -1000000000, -1000000000, 2000000000, 2000000000, &header, bits,
+                            0, 0, 1, 1, DDF_HALFTONE));
+    DrawDibClose(hdd);
+    EXPECT_EQ(surface.Pixel(0, 19), 0x302010u);
+}
+}

@@ -1,0 +1,104 @@
+// Shared set-up of the picture tests: a temporary folder, a screen of 1024 x 768, a surface
+// to draw into and a picture object whose inner steps can be reached.
+#pragma once
+
+#include "picture/Picture.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/window/Screen.h"
+#include "tests/support/JpegWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+class TestPicture : public CPicture {
+public:
+    using CPicture::Decode;
+    using CPicture::m_bActualSize;
+    using CPicture::m_bPreviewMode;
+    using CPicture::m_mapCache;
+    using CPicture::m_nBufferLimit;
+    using CPicture::m_pBits;
+    using CPicture::m_rcArea;
+
+    bool IsCached(const std::string& path) const
+    {
+        void* value = nullptr;
+        return m_mapCache.Lookup(path.c_str(), value);
+    }
+};
+
+constexpr std::uint32_t Grey = 0x808080;
+
+struct Box {
+    int left, top, right, bottom;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Box& b)
+{
+    return out << "(" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom << ")";
+}
+
+inline bool Near(std::uint32_t pixel, int red, int green, int blue, int tolerance = 6)
+{
+    int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
+        b = static_cast<int>(pixel & 0xFF);
+    return std::abs(r - red) <= tolerance && std::abs(g - green) <= tolerance && std::abs(b - blue) <= tolerance;
+}
+
+class PictureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResizeScreen(1024, 768);
+        m_surface.Resize(1100, 800, Grey);
+    }
+
+    // A picture of one colour.
+    std::string Solid(const std::string& name, int width, int height, std::uint8_t r, std::uint8_t g,
+                      std::uint8_t b)
+    {
+        return WriteJpeg(m_dir / name, width, height, JpegColor::Rgb, SolidRgb(r, g, b));
+    }
+
+    // Readies the picture as the picture view does, drawing into the whole surface.
+    void Ready(CPicture& picture, int areaWidth = 800, int areaHeight = 600)
+    {
+        picture.SetDC(&m_dc);
+        picture.SetArea(0, 0, areaWidth, areaHeight);
+        picture.SetPosition(0, 0);
+    }
+
+    // Bounding box of the pixels near the given colour; (0, 0, 0, 0) when there are none.
+    Box Find(int red, int green, int blue) const
+    {
+        return BoxOf([&](std::uint32_t p) { return Near(p, red, green, blue); });
+    }
+    // Bounding box of everything drawn over the grey surface.
+    Box Changed() const
+    {
+        return BoxOf([](std::uint32_t p) { return p != Grey; });
+    }
+
+    template <class Test>
+    Box BoxOf(Test test) const
+    {
+        Box box{m_surface.Width(), m_surface.Height(), 0, 0};
+        for (int y = 0; y < m_surface.Height(); ++y)
+            for (int x = 0; x < m_surface.Width(); ++x)
+                if (test(m_surface.Pixel(x, y))) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+        return box.right == 0 ? Box{0, 0, 0, 0} : box;
+    }
+
+    TempDir m_dir;
+    Surface m_surface;
+    CDC m_dc{&m_surface, CPoint(0, 0), CRect(0, 0, 1100, 800)};
+};

@@ -1,0 +1,38 @@
+// The SDL backend on a virtual X display of its own, without a window manager (parameter
+// false) or with one (true).
+#pragma once
+
+#include "platform/backend/Backend.h"
+#include "tests/screen/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+// Each pixel names its own place, so a shifted, scaled or partly missing picture cannot match.
+void DrawPattern(Surface& surface, const CRect& area, std::uint32_t seed);
+// Empty when the screen shows exactly the drawn picture.
+std::string FirstDifference(const std::vector<std::uint32_t>& shown, const Surface& drawn);
+
+class RealScreen : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Lets the backend handle what the server sends (exposure, placement) until done() holds.
+    bool PumpUntil(const std::function<bool()>& done);
+    bool Shows(const Surface& picture) { return FirstDifference(m_display->ReadScreen(), picture).empty(); }
+    void WaitForKeyboardFocus() { ASSERT_TRUE(PumpUntil([&] { return m_display->FocusWindow() != 0; })); }
+
+    std::unique_ptr<VirtualDisplay> m_display;
+    std::unique_ptr<Backend> m_backend;
+};
+
+std::string WindowManagerName(const testing::TestParamInfo<bool>& info);

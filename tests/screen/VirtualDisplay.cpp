@@ -1,0 +1,210 @@
+#include "tests/screen/VirtualDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Starts a program with the given extra environment entries; its output is discarded.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    std::vector<std::string> entries = environment;
+    for (char** entry = environ; *entry; ++entry)
+        entries.emplace_back(*entry);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : entries)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        // A test that crashes must not leave its servers behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return child;
+}
+
+void Stop(pid_t child)
+{
+    if (child <= 0)
+        return;
+    kill(child, SIGTERM);
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        if (waitpid(child, nullptr, WNOHANG) == child)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+// Xvfb writes its display number to this descriptor once it accepts clients.
+std::string ReadDisplayNumber(int fd)
+{
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        if (read(fd, &c, 1) != 1)
+            return "";
+        if (c == '\n')
+            return number;
+        number += c;
+    }
+    return "";
+}
+
+}
+
+bool VirtualDisplay::Available()
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        if (access((folders.substr(start, end - start) + "/Xvfb").c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+VirtualDisplay::VirtualDisplay(int width, int height) : m_width(width), m_height(height)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return;
+    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    m_server = Spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0",
+                      std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"},
+                     {});
+    close(ends[1]);
+    const std::string number = m_server > 0 ? ReadDisplayNumber(ends[0]) : "";
+    close(ends[0]);
+    if (number.empty())
+        return;
+    m_name = ":" + number;
+    m_connection = XOpenDisplay(m_name.c_str());
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (m_connection)
+        XCloseDisplay(m_connection);
+    Stop(m_windowManager);
+    Stop(m_server);
+}
+
+bool VirtualDisplay::WindowManagerRuns() const
+{
+    const Atom check = XInternAtom(m_connection, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(m_connection, DefaultRootWindow(m_connection), check, 0, 1, False, XA_WINDOW, &type, &format,
+                       &count, &after, &data);
+    if (data)
+        XFree(data);
+    return type == XA_WINDOW && count == 1;
+}
+
+bool VirtualDisplay::WindowManaged(unsigned long window) const
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_connection, window, &root, &parent, &children, &count))
+        return false;
+    if (children)
+        XFree(children);
+    return parent != root;
+}
+
+bool VirtualDisplay::StartWindowManager()
+{
+    if (!m_connection)
+        return false;
+    m_windowManager = Spawn({"openbox"}, {"DISPLAY=" + m_name});
+    // openbox announces itself before it handles windows, and drops a window mapped in
+    // between: it is ready once it has framed a window of ours.
+    const Window probe = XCreateSimpleWindow(m_connection, DefaultRootWindow(m_connection), 0, 0, 8, 8, 0, 0, 0);
+    bool managed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int attempt = 0; !managed && std::chrono::steady_clock::now() < deadline; ++attempt) {
+        if (waitpid(m_windowManager, nullptr, WNOHANG) == m_windowManager) {
+            m_windowManager = -1;
+            break;
+        }
+        if (attempt % 10 == 0 && WindowManagerRuns()) {
+            XUnmapWindow(m_connection, probe);
+            XMapWindow(m_connection, probe);
+        }
+        XSync(m_connection, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        managed = WindowManagerRuns() && WindowManaged(probe);
+    }
+    XDestroyWindow(m_connection, probe);
+    XSync(m_connection, False);
+    return managed;
+}
+
+std::vector<std::uint32_t> VirtualDisplay::ReadScreen() const
+{
+    std::vector<std::uint32_t> pixels;
+    XImage* image =
+        XGetImage(m_connection, DefaultRootWindow(m_connection), 0, 0, static_cast<unsigned>(m_width),
+                  static_cast<unsigned>(m_height), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    pixels.reserve(static_cast<size_t>(m_width) * static_cast<size_t>(m_height));
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
+unsigned long VirtualDisplay::FocusWindow() const
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(m_connection, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(m_connection))
+        return 0;
+    return focus;
+}

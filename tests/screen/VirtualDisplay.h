@@ -1,0 +1,45 @@
+// An X server of its own for one test (Xvfb), optionally with a window manager (openbox).
+// Both end with the object, and with the test program if it dies first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Xlib's connection type, named here so that users need not take in all of its macros.
+typedef struct _XDisplay Display;
+
+class VirtualDisplay {
+public:
+    // Whether the X server program can be found at all.
+    static bool Available();
+
+    VirtualDisplay(int width, int height);
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool Started() const { return m_connection != nullptr; }
+    // Like ":12", for DISPLAY.
+    const std::string& Name() const { return m_name; }
+    Display* Connection() const { return m_connection; }
+
+    // Starts openbox and waits until it manages the screen.
+    bool StartWindowManager();
+    // The screen's pixels as 0x00RRGGBB, top row first.
+    std::vector<std::uint32_t> ReadScreen() const;
+    // The window that has the keyboard focus, or 0 while none (or the root) has it.
+    unsigned long FocusWindow() const;
+
+private:
+    bool WindowManagerRuns() const;
+    bool WindowManaged(unsigned long window) const;
+
+    int m_width;
+    int m_height;
+    std::string m_name;
+    pid_t m_server = -1;
+    pid_t m_windowManager = -1;
+    Display* m_connection = nullptr;
+};
