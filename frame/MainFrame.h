@@ -1,6 +1,11 @@
-// The main window: it owns the state that more than one pane needs.
+// The main window: it owns the state that more than one pane needs, builds the toolbar and
+// the three panes, and switches between the view modes.
 #pragma once
 
+#include "frame/FixedSplitter.h"
+#include "picture/Picture.h"
+#include "platform/afx/FrameWnd.h"
+#include "platform/afx/ToolBar.h"
 #include "platform/core/StringArray.h"
 #include "platform/files/Find.h"
 
@@ -11,13 +16,52 @@
 #include <utility>
 #include <vector>
 
-class CMainFrame {
+class CPictureView;
+class CPreView;
+class CSelectionView;
+
+class CMainFrame : public CFrameWnd {
 public:
     CMainFrame();
-    virtual ~CMainFrame() = default;
 
     // Picture list.
     void LoadFolder(CString folder, BOOL includeSubdirs);
+
+    // Navigation and the automatic show.
+    void NextPicture();
+    void PreviousPicture();
+    void HandleKey(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void StartAutoShow();
+    void StopAutoShow();
+    void UpdateStartStopButton();
+    void SetAutoShowDelay(int seconds);
+
+    // Deleting.
+    void DeletePicture();
+    void RemoveCurrentPicture();
+
+    // View modes.
+    void ToggleFullScreen();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void ToggleTree();
+    void HideTree();
+    void ShowTree();
+    void ApplyWindowedLayout();
+    void ApplyFullScreenLayout();
+    void PlaceWindow();
+
+    // Commands.
+    void ShowInfo();
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+
+    CPicture m_Picture;
+    CPicture m_PreViewPicture;
+
+    // Each pane stores itself here when it is first updated.
+    CPreView* m_pPreView = nullptr;
+    CPictureView* m_pPictureView = nullptr;
+    CSelectionView* m_pSelectionView = nullptr;
 
     CStringArray m_Pictures;  // full paths as found on disk, in the order of their lower-cased keys
     int m_nCount = 0;
@@ -26,13 +70,40 @@ public:
     CString m_strFolder;
     BYTE m_bIncludeSubdirs = FALSE;
 
+    BYTE m_bInfoShown = FALSE;
+    int m_nInfoPage = 0;
+
+    // The preview row is this much higher than a preview: the film's sprocket rows.
+    static constexpr int kPreViewRowExtra = 28;
+    CFixedSplitter m_wndOuterSplitter;
+    CFixedSplitter m_wndInnerSplitter;
+
     // Settings read at construction.
     int m_nPreViewX = 0;
     int m_nPreViewY = 0;
     int m_nPanoramaRatio = 0;
     int m_nAutoShowDelay = 0;
 
+    // How far the window reaches past the screen's left and top edges beyond its border.
+    int m_nOffscreenLeft = 0;
+    int m_nOffscreenTop = 0;
+    int m_nTreeWidth = 170;
+    int m_bWindowed = 1;
+    BYTE m_bTreeShown = TRUE;
+    BYTE m_bStartupLoad = FALSE;
+    BYTE m_bAutoShow = FALSE;
+    UINT m_nAutoShowTimer = 0;
+
+    CToolBar m_wndToolBar;
+
 protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnSysColorChange() override;
+
     // Steps of LoadFolder.
     void ScanFolder(CString folder);
     void ScanSubfolders(const char* dir);

@@ -1,5 +1,7 @@
 // Building the picture list: the pictures of a folder, optionally with all its sub-folders.
 #include "frame/MainFrame.h"
+#include "pictureview/PictureView.h"
+#include "strip/PreView.h"
 
 #include <cstring>
 #include <string>
@@ -67,6 +69,13 @@ void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
     ReleaseKeys();
     m_bHavePictures = m_nCount != 0;
     m_nCurrent = 0;
+    // A frame without its window has no panes to show the list in.
+    if (m_pPreView) {
+        m_pPreView->m_nCurCell = 0;
+        m_pPreView->DrawPreviews();
+    }
+    if (m_pPictureView)
+        m_pPictureView->ShowPicture(m_bHavePictures ? m_Pictures[0] : CString());
 }
 
 void CMainFrame::ScanFolder(CString folder)

@@ -1,0 +1,11 @@
+// The keywords of the command line.
+#pragma once
+
+inline constexpr const char* kPathWord = "path";
+inline constexpr const char* kIncludeSubdirsWord = "includesubdirs";
+inline constexpr const char* kViewModeWord = "viewmode";
+inline constexpr const char* kAutoShowWord = "autoshow";
+inline constexpr const char* kAutoShowDelayWord = "autoshowdelay";
+
+inline constexpr const char* kCommandLineKeywords[] = {kPathWord, kIncludeSubdirsWord, kViewModeWord, kAutoShowWord,
+                                                      kAutoShowDelayWord};

@@ -1,0 +1,57 @@
+#include "app/TavilonApp.h"
+
+#include "app/ArgsCommandLineInfo.h"
+#include "app/Settings.h"
+#include "app/TavilonDoc.h"
+#include "app/TavilonView.h"
+#include "frame/CommandIds.h"
+#include "frame/MainFrame.h"
+#include "platform/afx/DocTemplate.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/Screen.h"
+
+BOOL CTavilonApp::InitInstance()
+{
+    if (GetSystemMetrics(SM_CXSCREEN) < 640 || GetSystemMetrics(SM_CYSCREEN) < 480) {
+        CString text;
+        text.LoadString(IDS_SCREEN_TOO_SMALL);
+        AfxMessageBox(text, MB_OK);
+        return FALSE;
+    }
+
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTavilonDoc), RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CTavilonView)));
+    m_pArgs = std::make_unique<CStringArray>();
+    CArgsCommandLineInfo cmdInfo(m_pArgs.get());
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo))
+        return FALSE;
+
+    m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
+    m_pMainWnd->UpdateWindow();
+
+    CMainFrame& frame = *static_cast<CMainFrame*>(m_pMainWnd);
+    HandleFirstRun(frame);
+    ApplyCommandLine(frame);
+
+    // The tree loads nothing while m_bStartupLoad is set; the start folder is loaded here.
+    if (!frame.m_strFolder.IsEmpty()) {
+        frame.m_bStartupLoad = TRUE;
+        frame.LoadFolder(frame.m_strFolder, frame.m_bIncludeSubdirs);
+    }
+    frame.m_bStartupLoad = FALSE;
+    return TRUE;
+}
+
+void CTavilonApp::HandleFirstRun(CMainFrame& frame)
+{
+    CRegistryKey key;
+    key.Open(HKEY_CURRENT_USER, kSettingsKey);
+    if (key.GetDWORD(kFirstRun, 0) != 0) {
+        key.GetString(kLastUsedFolder, frame.m_strFolder, "");
+    } else {
+        key.Create(HKEY_CURRENT_USER, kSettingsKey);
+        key.SetDWORD(kFirstRun, 1);
+    }
+    key.Close();
+}

@@ -1,0 +1,61 @@
+// The main window's commands, each with the rule that enables it; the framework asks the rule
+// before it runs a command from its button or its key.
+#include "frame/CommandIds.h"
+#include "frame/MainFrame.h"
+#include "pictureview/PictureView.h"
+
+namespace {
+struct Command {
+    UINT id;
+    void (CMainFrame::*action)();
+    bool (*enabled)(const CMainFrame&);
+};
+
+bool HavePictures(const CMainFrame& frame) { return frame.m_bHavePictures; }
+
+const Command kCommands[] = {
+    {ID_FULL_SCREEN, &CMainFrame::ToggleFullScreen, HavePictures},
+    {ID_NEXT_PICTURE, &CMainFrame::NextPicture, HavePictures},
+    {ID_PREVIOUS_PICTURE, &CMainFrame::PreviousPicture, HavePictures},
+    {ID_INFO, &CMainFrame::ShowInfo, [](const CMainFrame& frame) { return !frame.m_bAutoShow; }},
+    {ID_TOGGLE_TREE, &CMainFrame::ToggleTree,
+     [](const CMainFrame& frame) { return frame.m_bInfoShown || frame.m_bHavePictures; }},
+    {ID_START_AUTO_SHOW, &CMainFrame::StartAutoShow,
+     [](const CMainFrame& frame) { return frame.m_bHavePictures && frame.m_nCount > 1 && !frame.m_bAutoShow; }},
+    {ID_STOP_AUTO_SHOW, &CMainFrame::StopAutoShow,
+     [](const CMainFrame& frame) { return frame.m_bHavePictures && frame.m_nCount > 1 && frame.m_bAutoShow; }},
+    {ID_DELETE_PICTURE, &CMainFrame::DeletePicture,
+     [](const CMainFrame& frame) { return frame.m_bHavePictures && !frame.m_bAutoShow; }},
+};
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    for (const Command& command : kCommands) {
+        if (command.id != nID)
+            continue;
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            CCmdUI* pCmdUI = static_cast<CCmdUI*>(pExtra);
+            pCmdUI->Enable(command.enabled(*this));
+            // The tree button is pressed while the tree is hidden.
+            if (nID == ID_TOGGLE_TREE)
+                pCmdUI->SetCheck(!m_bTreeShown);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND) {
+            (this->*command.action)();
+            return TRUE;
+        }
+    }
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// The list is gone afterwards: pictures come back only with the next folder.
+void CMainFrame::ShowInfo()
+{
+    m_Pictures.RemoveAll();
+    m_bHavePictures = FALSE;
+    m_nCurrent = 0;
+    m_nCount = 0;
+    m_pPictureView->m_strPath.Empty();
+}

@@ -1,0 +1,119 @@
+#include "pictureview/PictureView.h"
+
+#include "app/Settings.h"
+#include "frame/MainFrame.h"
+#include "platform/afx/WinApp.h"
+#include "platform/window/Screen.h"
+
+namespace {
+constexpr UINT IDC_DRAG_COPY = 153;
+constexpr UINT IDC_DRAG_MOVE = 146;
+constexpr UINT IDC_NO_DROP = 106;
+
+constexpr int kCounterHeight = 14;
+constexpr int kPanStep = 70;
+
+// The offset after one step: inside 0..excess it is taken, beyond it is clamped. The lower
+// bound is tested first, so a negative excess (a panorama narrower than the view) is reached
+// by a forward step and left again by a backward one.
+int PanOffset(int offset, int step, int excess)
+{
+    int next = offset + step;
+    if (next >= 0 && next <= excess)
+        return next;
+    return next < 0 ? 0 : excess;
+}
+}
+
+void CPictureView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    m_pFrame = static_cast<CMainFrame*>(AfxGetMainWnd());
+    m_pFrame->m_pPictureView = this;
+    m_hCursorCopy = AfxGetApp()->LoadCursor(IDC_DRAG_COPY);
+    m_hCursorMove = AfxGetApp()->LoadCursor(IDC_DRAG_MOVE);
+    m_hCursorNoDrop = AfxGetApp()->LoadCursor(IDC_NO_DROP);
+    m_pFrame->m_Picture.SetCacheSize(ReadSetting(SettingId::PictureCacheSize));
+}
+
+// Every paint draws the whole view again, from the cache.
+void CPictureView::OnDraw(CDC*) { ShowPicture(m_strPath); }
+
+void CPictureView::ShowPicture(CString path)
+{
+    m_strPath = path;
+    m_bDragging = false;
+    CRect rc;
+    GetClientRect(&rc);
+    CDC* pDC = GetDC();
+    pDC->FillSolidRect(&rc, RGB(255, 255, 255));
+    if (path.IsEmpty()) {
+        ReleaseDC(pDC);
+        return;
+    }
+
+    HFONT font = CreateFontA(kCounterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                             OUT_DEVICE_PRECIS, CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                             "Verdana");
+    HGDIOBJ oldFont = pDC->SelectObject(font);
+    pDC->SetTextColor(RGB(128, 128, 128));
+    CString counter;
+    counter.Format("%d/%d : ", m_pFrame->m_nCurrent + 1, m_pFrame->m_Pictures.GetSize());
+    // Before the picture, which covers it where it reaches the corner.
+    pDC->TextOut(0, rc.Height() - kCounterHeight, counter + path);
+
+    CPicture& picture = m_pFrame->m_Picture;
+    if (m_pFrame->m_bWindowed != 0) {
+        picture.SetActualSize(false);
+    } else {
+        Pan(0, 0);
+        picture.SetActualSize(true);
+    }
+    picture.SetDC(pDC);
+    picture.SetMaxSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    picture.SetArea(rc.left, rc.top, rc.right, rc.bottom);
+    picture.Show(path);
+    // The context goes away now; the picture must not keep it.
+    picture.SetDC(nullptr);
+
+    pDC->SelectObject(oldFont);
+    ReleaseDC(pDC);
+    DeleteObject(font);
+}
+
+void CPictureView::Pan(int dx, int dy)
+{
+    if (dx == 0 && dy == 0) {
+        m_nPanX = 0;
+        m_nPanY = 0;
+        return;
+    }
+    const CPicture& picture = m_pFrame->m_Picture;
+    const int w = static_cast<int>(picture.m_nWidth);
+    const int h = static_cast<int>(picture.m_nHeight);
+    if (w == 0 || h == 0)
+        return;
+
+    CDC* pDC = GetDC();
+    CRect rc;
+    GetClientRect(&rc);
+    const int ratio = m_pFrame->m_nPanoramaRatio;
+    if (w / h > ratio)
+        m_nPanX = PanOffset(m_nPanX, kPanStep * dx, w - rc.Width());
+    if (h / w > ratio)
+        m_nPanY = PanOffset(m_nPanY, kPanStep * dy, h - rc.Height());
+
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = w;
+    header.biHeight = h;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    HDRAWDIB hdd = DrawDibOpen();
+    DrawDibDraw(hdd, pDC->GetSafeHdc(), picture.m_nPosX + picture.m_nOffsetX - m_nPanX,
+                picture.m_nPosY + picture.m_nOffsetY - m_nPanY, -1, -1, &header, picture.GetBits(), 0, 0, w, h,
+                DDF_HALFTONE);
+    DrawDibClose(hdd);
+    ReleaseDC(pDC);
+}

@@ -1,0 +1,35 @@
+// The pane that shows the current picture with its counter line, pans a panorama in full
+// screen, and hands keys and mouse buttons to the main frame.
+#pragma once
+
+#include "platform/afx/View.h"
+#include "platform/window/Cursor.h"
+
+class CMainFrame;
+
+class CPictureView : public CView {
+public:
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+
+    // An empty path leaves the view blank.
+    void ShowPicture(CString path);
+    // (0, 0) resets the panning; otherwise one step of 70 pixels in that direction.
+    void Pan(int dx, int dy);
+
+    CMainFrame* m_pFrame = nullptr;
+    CString m_strPath;
+    int m_nPanX = 0;
+    int m_nPanY = 0;
+    bool m_bDragging = false;
+    HCURSOR m_hCursorCopy = nullptr;
+    HCURSOR m_hCursorMove = nullptr;
+    HCURSOR m_hCursorNoDrop = nullptr;
+
+protected:
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnMButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+};

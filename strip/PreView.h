@@ -1,0 +1,79 @@
+// CPreView: the film strip of small previews above the picture view. One cell, the selected
+// cell, shows the current picture in a red frame; the cells around it show its neighbours in
+// the list, wrapping round both ends. While the info screen is shown, cells 0 and 1 choose
+// its page instead.
+#pragma once
+
+#include "platform/afx/View.h"
+#include "platform/core/Geometry.h"
+
+class CMainFrame;
+
+class CPreView : public CView {
+public:
+    // One-cell steps; the caller has just moved the frame's m_nCurrent by one, and the step
+    // brings it back into the list.
+    void StepNext();
+    void StepPrevious();
+
+    void DrawFilm();
+    void DrawPreviews();
+    void DrawInfoButtons();
+    void MarkCell(int cell);
+    void UnmarkCell(int cell);
+    void RoundCellCorners(int cell);
+
+    int m_nCurCell = 0;  // the cell of the current picture
+    CMainFrame* m_pFrame = nullptr;
+    CRect m_rcClient;
+    HCURSOR m_hCursorPrev = nullptr;
+    HCURSOR m_hCursorNext = nullptr;
+    int m_nCellWidth = 0;
+    int m_nCellHeight = 0;
+    int m_nMargin = 20;
+    int m_nGap = 10;
+    int m_nVisibleCells = 0;
+    int m_nMiddleCell = 0;
+
+    void PreSubclassWindow() override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+private:
+    // Height of each sprocket row, and so the top of the cells.
+    static constexpr int kFilmEdge = 14;
+    static constexpr COLORREF kWhite = RGB(255, 255, 255);
+    static constexpr COLORREF kBlack = RGB(0, 0, 0);
+    static constexpr COLORREF kGray = RGB(128, 128, 128);
+    static constexpr COLORREF kRed = RGB(255, 0, 0);
+    static constexpr COLORREF kLightBlue = RGB(232, 248, 255);
+    static constexpr COLORREF kNavy = RGB(0, 0, 128);
+
+    int Pitch() const { return m_nCellWidth + m_nGap; }
+    int CellLeft(int cell) const { return m_nMargin + cell * Pitch(); }
+    // The whole cells that fit between the two margins of m_rcClient.
+    int FitCells() const;
+    // The cell under a client x; the division truncates toward zero, so the left margin
+    // belongs to cell 0 and the gap after a cell to that cell.
+    int CellAt(int x) const { return (x - m_nMargin) / Pitch(); }
+    // The list index that a cell shows; the list must not be empty.
+    int PictureOfCell(int cell) const;
+    // Whether the window under a client point of this strip is a strip.
+    bool IsPreViewAt(CPoint point) const;
+
+    void FillCell(CDC* dc, int cell, COLORREF color);
+    void DrawPreview(CDC* dc, int cell, int index, bool setMaxSize);
+    // A null pen stands for the red one of the selected cell.
+    void DrawCellFrame(CDC* dc, int cell, HGDIOBJ pen);
+    void RoundCellCorners(CDC* dc, int cell);
+    // Tiles one sprocket bitmap along the row at y, advancing by step.
+    void DrawSprockets(CDC* dc, HBITMAP bitmap, int y, int step);
+    void DrawInfoButton(CDC* dc, int cell, const char* label, bool labelled);
+    // Moves the cell rows of the visible cells by dx, clipped to the same band.
+    void ScrollCells(CDC* dc, int dx);
+    BOOL OnToolTipText(NMHDR* pNMHDR, LRESULT* pResult);
+};

@@ -1,0 +1,107 @@
+// Start-up: the screen check, the first run, and the command-line words.
+#include "tests/app/AppFixture.h"
+
+#include "platform/window/MessageBox.h"
+
+namespace {
+struct WordsCase {
+    std::vector<std::string> words;
+    const char* folder;  // "$DIR": the picture folder
+    int count;
+    bool includeSubdirs;
+    int windowed;
+    bool treeShown;
+    bool autoShow;
+};
+
+// The folder holds p01.jpg and p02.jpg, and p03.jpg in a sub-folder.
+const WordsCase kWords[] = {
+    {{"PATH", "$DIR"}, "$DIR", 2, false, 1, true, false},
+    {{"-path", "$DIR"}, "$DIR", 2, false, 1, true, false},
+    {{"/Path", "$DIR"}, "$DIR", 2, false, 1, true, false},
+    {{"--path", "$DIR"}, "$DIR", 2, false, 1, true, false},
+    {{"path", "elsewhere", "path", "$DIR"}, "$DIR", 2, false, 1, true, false},
+    {{"path", "$DIR", "includesubdirs"}, "$DIR", 3, true, 1, true, false},
+    {{"INCLUDESUBDIRS", "path", "$DIR"}, "$DIR", 3, true, 1, true, false},
+    {{"path", "$DIR", "viewmode"}, "$DIR", 2, false, 1, true, false},
+    {{"path", "$DIR", "viewmode", "slideshow"}, "$DIR", 2, false, 1, true, false},
+    {{"path", "$DIR", "viewmode", "FullScreen"}, "$DIR", 2, false, 0, true, false},
+    {{"viewmode", "withpreview", "path", "$DIR"}, "$DIR", 2, false, 1, false, false},
+    {{"viewmode", "withpreview", "viewmode", "browserview", "path", "$DIR"}, "$DIR", 2, false, 1, true, false},
+    {{"path", "autoshow"}, "autoshow", 0, false, 1, true, true},
+    {{"viewmode", "path", "$DIR"}, "$DIR", 2, false, 1, true, false},
+};
+}
+
+TEST_F(AppTest, CommandLineWords)
+{
+    WritePictures(3);
+    pictures.MakeDir("Pics/Sub");
+    std::rename(PicturePath(3).c_str(), (Folder() + "/Sub/p03.jpg").c_str());
+    for (const WordsCase& c : kWords) {
+        std::string line;
+        for (const std::string& word : c.words)
+            line += word + " ";
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(Start(c.words));
+        const std::string folder = c.folder == std::string("$DIR") ? Folder() : c.folder;
+        EXPECT_EQ(Frame().m_strFolder, folder.c_str());
+        EXPECT_EQ(Frame().m_nCount, c.count);
+        EXPECT_EQ(Frame().m_bIncludeSubdirs, c.includeSubdirs);
+        EXPECT_EQ(Frame().m_bWindowed, c.windowed);
+        EXPECT_EQ(Frame().m_bTreeShown, c.treeShown);
+        EXPECT_EQ(Frame().m_bAutoShow, c.autoShow);
+        EXPECT_FALSE(Frame().m_bStartupLoad);
+        TearDown();
+    }
+}
+
+TEST_F(AppTest, FirstRunLoadsNoLastFolder)
+{
+    WritePictures(2);
+    const std::string last = "\"LastUsedFolder\"=\"" + Folder() + "\"\n";
+    struct {
+        const char* name;
+        std::string settingsText;  // empty: no settings file
+        std::vector<std::string> words;
+        int count;
+    } cases[] = {
+        {"a first run loads nothing", "", {}, 0},
+        {"a later run loads the last folder", "REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n" + last, {}, 2},
+        {"without FirstRun the last folder is not read", "REGEDIT4\n\n[Software\\Tavilon]\n" + last, {}, 0},
+        {"a first run loads the path word's folder", "", {"path", "$DIR"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsHome home;
+        if (!c.settingsText.empty())
+            home.WriteFileText(c.settingsText);
+        ASSERT_TRUE(Start(c.words));
+        EXPECT_EQ(Frame().m_nCount, c.count);
+        EXPECT_NE(home.FileText().find("\"FirstRun\"=dword:00000001"), std::string::npos) << home.FileText();
+        TearDown();
+    }
+}
+
+TEST_F(AppTest, ScreenSmallerThan640By480EndsWithAMessage)
+{
+    struct {
+        int width;
+        int height;
+        bool runs;
+    } cases[] = {{640, 480, true}, {639, 480, false}, {800, 479, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(Start({}, c.width, c.height), c.runs);
+        if (c.runs) {
+            EXPECT_TRUE(screen->MessageBoxes().empty());
+            EXPECT_NE(app->m_pMainWnd, nullptr);
+        } else {
+            ASSERT_EQ(screen->MessageBoxes().size(), 1u);
+            EXPECT_EQ(screen->MessageBoxes()[0].text, "Set your display resolution to 640x480 or higher.");
+            EXPECT_EQ(screen->MessageBoxes()[0].type, MB_OK);
+            EXPECT_EQ(app->m_pMainWnd, nullptr);
+        }
+        TearDown();
+    }
+}
