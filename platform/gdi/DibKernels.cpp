@@ -1,5 +1,6 @@
 #include "platform/gdi/DibKernels.h"
 
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -57,7 +58,47 @@ void ConvertRowPlain(std::uint32_t* out, const std::uint8_t* bgr, std::size_t co
     out[count - 1] = static_cast<std::uint32_t>(last[2]) << 16 | static_cast<std::uint32_t>(last[1]) << 8 | last[0];
 }
 
-const DibKernels kPlain{"plain", BlendRowsPlain, ResampleRowPlain, ConvertRowPlain};
+void ReduceRowPlain(std::uint16_t* sums, const std::uint8_t* bgr, const ReduceGroup* groups, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        const ReduceGroup& group = groups[k / 4];
+        const auto p = static_cast<int>(k % 4);
+        const int step = p % 2 ? (p < 2 ? group.steps % 8 : group.steps / 8) : 0;
+        const std::uint8_t* s = bgr + (p < 2 ? group.low : group.high) + step;
+        const std::uint8_t* w = group.weights;
+        for (int c = 0; c < 3; ++c)
+            sums[4 * k + c] =
+                static_cast<std::uint16_t>(w[2 * p] * s[c] + w[2 * p + 1] * s[3 + c] + w[8 + 2 * p] * s[6 + c]);
+        sums[4 * k + 3] = 0;
+    }
+}
+
+void ReduceRowsPlain(std::uint16_t* const* sums, const std::uint8_t* const* bgr, std::size_t,
+                     const ReduceGroup* groups, std::size_t count, const std::uint8_t* const*)
+{
+    for (int r = 0; r < 2; ++r)
+        ReduceRowPlain(sums[r], bgr[r], groups, count);
+}
+
+// Half a unit for rounding and half a unit per tap for the truncated products, as above.
+constexpr int SumsRoundingStart(int taps) { return (1 << (kReduceShift - 1)) + taps / 2; }
+
+void BlendSumsPlain(std::uint32_t* out, const std::uint16_t* const* rows, const std::uint16_t* weights, int taps,
+                    std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint32_t pixel = 0;
+        for (int c = 2; c >= 0; --c) {
+            auto sum = static_cast<std::uint32_t>(SumsRoundingStart(taps));
+            for (int t = 0; t < taps; ++t)
+                sum += (static_cast<std::uint32_t>(rows[t][4 * k + c]) * weights[t]) >> 16;
+            pixel = pixel << 8 | sum >> kReduceShift;
+        }
+        out[k] = pixel;
+    }
+}
+
+const DibKernels kPlain{"plain", BlendRowsPlain, ResampleRowPlain, ConvertRowPlain, ReduceRowsPlain, BlendSumsPlain};
 
 #if TAVILON_X86_KERNELS
 // The pixels left over after the last whole block of a SIMD loop.
@@ -180,7 +221,7 @@ void ResampleRowSse2(std::uint32_t* out, const std::uint16_t* sums, const int* f
     }
 }
 
-const DibKernels kSse2{"sse2", BlendRowsSse2, ResampleRowSse2, ConvertRowPlain};
+const DibKernels kSse2{"sse2", BlendRowsSse2, ResampleRowSse2, ConvertRowPlain, nullptr, nullptr};
 
 // AVX2, where the processor has it: twice the lanes.
 #define TAVILON_AVX2 __attribute__((target("avx2")))
@@ -306,7 +347,166 @@ TAVILON_AVX2 void ConvertRowAvx2(std::uint32_t* out, const std::uint8_t* bgr, st
     ConvertRowPlain(out + i, bgr + 3 * i, count - i);
 }
 
-const DibKernels kAvx2{"avx2", BlendRowsAvx2, ResampleRowAvx2, ConvertRowAvx2};
+// The byte shuffles that spread the three source pixels of two destination pixels, in one
+// 16-byte half, over 16-bit lanes of tap pairs (w0 w1) and of third taps (w2 and nothing),
+// found at a group's steps; most entries are unused.
+struct ReduceControl {
+    alignas(32) std::array<std::uint8_t, 32> pairs;
+    alignas(32) std::array<std::uint8_t, 32> thirds;
+};
+
+constexpr int kLargestStep = 6;
+constexpr std::size_t kReduceControlCount = kLargestStep + 8 * kLargestStep + 1;
+
+constexpr std::array<ReduceControl, kReduceControlCount> MakeReduceControls()
+{
+    std::array<ReduceControl, kReduceControlCount> controls{};
+    for (int low = 0; low <= kLargestStep; low += 3)
+        for (int high = 0; high <= kLargestStep; high += 3) {
+            ReduceControl& control = controls[static_cast<std::size_t>(low + 8 * high)];
+            const int steps[2] = {low, high};
+            for (int half = 0; half < 2; ++half)
+                for (int pixel = 0; pixel < 2; ++pixel) {
+                    const int base = steps[half] * pixel;
+                    const int at = 16 * half + 8 * pixel;
+                    for (int c = 0; c < 4; ++c) {
+                        const bool colour = c < 3;
+                        control.pairs[at + 2 * c] = static_cast<std::uint8_t>(colour ? base + c : 0x80);
+                        control.pairs[at + 2 * c + 1] = static_cast<std::uint8_t>(colour ? base + 3 + c : 0x80);
+                        control.thirds[at + 2 * c] = static_cast<std::uint8_t>(colour ? base + 6 + c : 0x80);
+                        control.thirds[at + 2 * c + 1] = 0x80;
+                    }
+                }
+        }
+    return controls;
+}
+
+constexpr std::array<ReduceControl, kReduceControlCount> kReduceControls = MakeReduceControls();
+
+// Spreads a group's weights, read into both halves, over the 16-bit lanes of the pixels.
+constexpr std::array<std::uint8_t, 32> SpreadWeights(int first)
+{
+    std::array<std::uint8_t, 32> control{};
+    for (int lane = 0; lane < 16; ++lane) {
+        const int pixel = lane / 4;  // 0 to 3 across both halves
+        control[2 * lane] = static_cast<std::uint8_t>(first + 2 * pixel);
+        control[2 * lane + 1] = static_cast<std::uint8_t>(first + 2 * pixel + 1);
+    }
+    return control;
+}
+
+alignas(32) constexpr std::array<std::uint8_t, 32> kSpreadPairs = SpreadWeights(0);
+alignas(32) constexpr std::array<std::uint8_t, 32> kSpreadThirds = SpreadWeights(8);
+
+// A group's weights spread over the lanes of its pixels, and its byte shuffles.
+struct GroupFilterAvx2 {
+    __m256i pairWeights, thirdWeights;
+    __m256i pairs, thirds;
+};
+
+TAVILON_AVX2 inline GroupFilterAvx2 GroupFilter(const ReduceGroup& group)
+{
+    const __m256i weights =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(group.weights)));
+    const ReduceControl& control = kReduceControls[static_cast<std::size_t>(group.steps)];
+    return {_mm256_shuffle_epi8(weights, _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadPairs.data()))),
+            _mm256_shuffle_epi8(weights, _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadThirds.data()))),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(control.pairs.data())),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(control.thirds.data()))};
+}
+
+// A group of one row from two 16-byte windows, two pixels from each. The bytes are made
+// signed (v - 128) for the multiply-add, whose pair sums then cannot saturate; adding 128
+// times the weights' sum, 32768, gives the true sums back.
+TAVILON_AVX2 inline __m256i ReduceGroupAvx2(const std::uint8_t* bgr, const ReduceGroup& group,
+                                            const GroupFilterAvx2& filter)
+{
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i unflip = _mm256_setr_epi16(-32768, -32768, -32768, 0, -32768, -32768, -32768, 0, -32768, -32768,
+                                             -32768, 0, -32768, -32768, -32768, 0);
+    const __m256i window = _mm256_xor_si256(
+        _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + group.low))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + group.high)), 1),
+        flip);
+    const __m256i pairs = _mm256_maddubs_epi16(filter.pairWeights, _mm256_shuffle_epi8(window, filter.pairs));
+    const __m256i thirds = _mm256_maddubs_epi16(filter.thirdWeights, _mm256_shuffle_epi8(window, filter.thirds));
+    return _mm256_add_epi16(_mm256_add_epi16(pairs, thirds), unflip);
+}
+
+TAVILON_AVX2 void ReduceRowsAvx2(std::uint16_t* const* sums, const std::uint8_t* const* bgr, std::size_t bytes,
+                                 const ReduceGroup* groups, std::size_t count, const std::uint8_t* const* ahead)
+{
+    // The windows of the last pixels could pass the end of the bytes; they go the plain way.
+    const ReduceGroup* end = groups + count / 4;
+    while (end > groups && static_cast<std::size_t>(end[-1].high) + 16 > bytes)
+        --end;
+    const auto done = static_cast<std::size_t>(end - groups);
+    const std::uint8_t* first = bgr[0];
+    const std::uint8_t* second = bgr[1];
+    std::uint16_t* firstSums = sums[0];
+    std::uint16_t* secondSums = sums[1];
+    const std::uint8_t* firstAhead = ahead[0];
+    const std::uint8_t* secondAhead = ahead[1];
+    // Rows span pages, where the processor's own fetching ahead stops.
+    for (std::size_t g = 0; g < done; ++g) {
+        const ReduceGroup& group = groups[g];
+        _mm_prefetch(reinterpret_cast<const char*>(firstAhead + group.low), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(secondAhead + group.low), _MM_HINT_T0);
+        const GroupFilterAvx2 filter = GroupFilter(group);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(firstSums + 16 * g), ReduceGroupAvx2(first, group, filter));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(secondSums + 16 * g), ReduceGroupAvx2(second, group, filter));
+    }
+    for (int r = 0; r < 2; ++r)
+        ReduceRowPlain(sums[r] + 16 * done, bgr[r], groups + done, count - 4 * done);
+}
+
+template <int Taps>
+TAVILON_AVX2 void BlendSumsPixelsAvx2(std::uint32_t* out, const std::uint16_t* const* rows,
+                                      const std::uint16_t* weights, std::size_t count)
+{
+    const std::uint16_t* row[Taps];
+    __m256i weight[Taps];
+    for (int t = 0; t < Taps; ++t) {
+        row[t] = rows[t];
+        weight[t] = _mm256_set1_epi16(static_cast<std::int16_t>(weights[t]));
+    }
+    const __m256i start = _mm256_set1_epi16(static_cast<std::int16_t>(SumsRoundingStart(Taps)));
+    std::size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        __m256i low = start;
+        __m256i high = start;
+        for (int t = 0; t < Taps; ++t) {
+            const auto* from = reinterpret_cast<const __m256i*>(row[t] + 4 * k);
+            low = _mm256_add_epi16(low, _mm256_mulhi_epu16(_mm256_loadu_si256(from), weight[t]));
+            high = _mm256_add_epi16(high, _mm256_mulhi_epu16(_mm256_loadu_si256(from + 1), weight[t]));
+        }
+        const __m256i packed = _mm256_packus_epi16(_mm256_srli_epi16(low, kReduceShift),
+                                                   _mm256_srli_epi16(high, kReduceShift));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    if (k < count) {
+        const std::uint16_t* rest[Taps];
+        for (int t = 0; t < Taps; ++t)
+            rest[t] = row[t] + 4 * k;
+        BlendSumsPlain(out + k, rest, weights, Taps, count - k);
+    }
+}
+
+TAVILON_AVX2 void BlendSumsAvx2(std::uint32_t* out, const std::uint16_t* const* rows, const std::uint16_t* weights,
+                                int taps, std::size_t count)
+{
+    switch (taps) {
+    case 1:
+        return BlendSumsPixelsAvx2<1>(out, rows, weights, count);
+    case 2:
+        return BlendSumsPixelsAvx2<2>(out, rows, weights, count);
+    default:
+        return BlendSumsPixelsAvx2<kMaxBlendTaps>(out, rows, weights, count);
+    }
+}
+
+const DibKernels kAvx2{"avx2", BlendRowsAvx2, ResampleRowAvx2, ConvertRowAvx2, ReduceRowsAvx2, BlendSumsAvx2};
 
 bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif

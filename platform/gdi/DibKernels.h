@@ -25,11 +25,43 @@ using ResampleRowFunction = void (*)(std::uint32_t* out, const std::uint16_t* su
 // BGR bytes to 0x00RRGGBB pixels; reads no byte past the last pixel.
 using ConvertRowFunction = void (*)(std::uint32_t* out, const std::uint8_t* bgr, std::size_t count);
 
+// Reductions by a ratio between 1 and 2 go the other way round, each source row reduced
+// once: three taps per destination pixel with weights in 256ths, then a blend of the
+// reduced rows with weights in 65536ths (at most 65535).
+constexpr int kReduceShift = 8;
+
+// Four destination pixels of a row reduction, as the kernels take them. For pixel p of the
+// group, sums[4p + c] = w0 * bgr[q + c] + w1 * bgr[q + 3 + c] + w2 * bgr[q + 6 + c] for the
+// channels c < 3 and sums[4p + 3] = 0, where q is the byte offset of its first tap: low or
+// high for pixels 0 and 2, and for pixels 1 and 3 that plus a step of 0, 3 or 6 bytes (steps
+// holds low step + 8 * high step). w0 and w1 are weights[2p] and [2p + 1], w2 is
+// weights[8 + 2p], and weights[9 + 2p] is 0. A pixel's weights sum to 256.
+struct ReduceGroup {
+    std::uint8_t weights[16];
+    std::int32_t low, high;
+    std::int32_t steps;
+};
+
+// Reduces count pixels of two rows, bgr[r] into sums[r], which share the groups' work (the
+// same row may come twice), reading only bytes below bytes of each. ahead holds two rows to
+// be reduced later (or these again), for the memory to fetch meanwhile.
+using ReduceRowsFunction = void (*)(std::uint16_t* const* sums, const std::uint8_t* const* bgr, std::size_t bytes,
+                                    const ReduceGroup* groups, std::size_t count, const std::uint8_t* const* ahead);
+
+// Pixel k from sums rows[t][4k + c] of reduced rows, weights[t] summing to 65536 or one less,
+// for 1 to kMaxBlendTaps rows.
+constexpr int kMaxBlendTaps = 3;
+using BlendSumsFunction = void (*)(std::uint32_t* out, const std::uint16_t* const* rows, const std::uint16_t* weights,
+                                   int taps, std::size_t count);
+
 struct DibKernels {
     const char* name;
     BlendRowsFunction blendRows;
     ResampleRowFunction resampleRow;
     ConvertRowFunction convertRow;
+    // Null where the processor lacks the instructions that make this way the faster.
+    ReduceRowsFunction reduceRows;
+    BlendSumsFunction blendSums;
 };
 
 // The plain loops, the fastest this processor runs, and every version it can run.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,15 +105,63 @@ TEST(DrawDib, HalftoneAveragesEverySourcePixel)
     EXPECT_EQ(two.Pixel(0, 0), 0u);
     EXPECT_EQ(two.Pixel(1, 0), 0xAAAAAAu);  // (0.5 * 0 + 1 * 255) / 1.5 = 170
 
-    // A flat colour stays exactly itself at uneven and at strong reductions.
-    for (CSize from : {CSize(37, 23), CSize(1000, 3)}) {
-        Dib flat(from.cx, from.cy, [](int, int) { return 0xC86432u; });
-        Surface target(11, 2, kGround);
-        CDC any(&target, CPoint(0, 0), CRect(0, 0, 11, 2));
-        ASSERT_TRUE(Draw(any, flat, 0, 0, 11, 2));
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 11; ++x)
-                ASSERT_EQ(target.Pixel(x, y), 0xC86432u) << from.cx << ": " << x << "," << y;
+    // A flat colour stays exactly itself at uneven and at strong reductions, and by a hair
+    // over one, where a whole pixel's weight is the largest that fits.
+    for (auto [from, to] : {std::pair(CSize(37, 23), CSize(11, 2)), std::pair(CSize(1000, 3), CSize(11, 2)),
+                            std::pair(CSize(20, 3), CSize(11, 2)), std::pair(CSize(512, 3), CSize(511, 2))}) {
+        Dib flat(from.cx, from.cy, [](int, int) { return 0xC864FFu; });
+        Surface target(to.cx, to.cy, kGround);
+        CDC any(&target, CPoint(0, 0), CRect(0, 0, to.cx, to.cy));
+        ASSERT_TRUE(Draw(any, flat, 0, 0, to.cx, to.cy));
+        for (int y = 0; y < to.cy; ++y)
+            for (int x = 0; x < to.cx; ++x)
+                ASSERT_EQ(target.Pixel(x, y), 0xC864FFu) << from.cx << ": " << x << "," << y;
+    }
+}
+
+// Each channel of destination pixel (x, y) as the exact average of the source pixels under
+// it, each counted by the area it covers.
+double BoxAverage(const Dib& dib, int width, int height, int x, int y, int shift)
+{
+    const double rx = static_cast<double>(dib.header.biWidth) / width;
+    const double ry = static_cast<double>(dib.header.biHeight) / height;
+    const size_t stride = (static_cast<size_t>(dib.header.biWidth) * 3 + 3) / 4 * 4;
+    double sum = 0;
+    for (int j = static_cast<int>(y * ry); j < dib.header.biHeight && j < (y + 1) * ry; ++j)
+        for (int i = static_cast<int>(x * rx); i < dib.header.biWidth && i < (x + 1) * rx; ++i) {
+            const double across = std::min(i + 1.0, (x + 1) * rx) - std::max<double>(i, x * rx);
+            const double down = std::min(j + 1.0, (y + 1) * ry) - std::max<double>(j, y * ry);
+            const int c = shift / 8;
+            sum += across * down * dib.bits[(dib.header.biHeight - 1 - j) * stride + 3 * i + c];
+        }
+    return sum / (rx * ry);
+}
+
+TEST(DrawDib, HalftoneIsWithinOneOfTheExactAverage)
+{
+    // Noise is the hardest picture for fixed-point weights. Ratios from just over one to
+    // two go one way, larger ones another; a clip and an offset start the filters mid-way.
+    struct Case {
+        CSize from, to;
+    };
+    const Case cases[] = {{{20, 15}, {11, 9}}, {{33, 21}, {32, 20}}, {{9, 7}, {7, 7}},   {{64, 40}, {32, 20}},
+                          {{61, 45}, {40, 40}}, {{37, 23}, {11, 7}}, {{50, 50}, {20, 24}}};
+    std::mt19937 random(3);
+    for (const Case& c : cases) {
+        Dib dib(c.from.cx, c.from.cy, [&](int, int) { return random() & 0xFFFFFFu; });
+        Surface surface(c.to.cx + 3, c.to.cy + 2, kGround);
+        CDC dc(&surface, CPoint(1, 0), CRect(2, 1, c.to.cx + 3, c.to.cy + 2));
+        ASSERT_TRUE(Draw(dc, dib, 0, 0, c.to.cx, c.to.cy));
+        int worst = 0;
+        for (int y = 1; y < c.to.cy; ++y)
+            for (int x = 1; x < c.to.cx; ++x)
+                for (int shift : {0, 8, 16}) {
+                    const auto drawn = static_cast<int>((surface.Pixel(x + 1, y) >> shift) & 0xFF);
+                    const auto exact = static_cast<int>(std::lround(BoxAverage(dib, c.to.cx, c.to.cy, x, y, shift)));
+                    worst = std::max(worst, std::abs(drawn - exact));
+                }
+        EXPECT_LE(worst, 1) << c.from.cx << "x" << c.from.cy << " to " << c.to.cx << "x" << c.to.cy;
+        EXPECT_EQ(surface.Pixel(1, 0), kGround);
     }
 }
 
@@ -223,6 +276,7 @@ TEST(DrawDib, ReadsOnlyTheRowsOfTheBitmap)
         Surface surface(64, 64, kGround);
         CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 64, 64));
         EXPECT_TRUE(Draw(dc, dib, 0, 0, std::max(1, width / 3), 3));
+        EXPECT_TRUE(Draw(dc, dib, 0, 0, width * 2 / 3 + 1, 5));
         EXPECT_TRUE(Draw(dc, dib, 0, 0, width * 2 + 1, 13));
         EXPECT_TRUE(Draw(dc, dib, 0, 0, 1, 1));
     }
