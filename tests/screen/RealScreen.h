@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/backend/Backend.h"
-#include "tests/screen/VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 

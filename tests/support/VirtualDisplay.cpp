@@ -1,4 +1,4 @@
-#include "tests/screen/VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,0 +1,283 @@
+// The whole viewer on a 1920 x 1080 headless screen: from a next-picture key to the drawn
+// picture, each beside a reference measured in the same run (libjpeg-turbo decoding the same
+// file at the same scale from memory; for a cached picture, the halftone draw alone).
+#include "app/TavilonApp.h"
+#include "frame/MainFrame.h"
+#include "pictureview/PictureView.h"
+#include "platform/backend/Headless.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/WndDC.h"
+#include "strip/PreView.h"
+#include "tests/support/JpegWriter.h"
+#include "tests/support/SettingsHome.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+// One 6000 x 4000 photograph under many names (hard links), so that every name is a
+// picture of its own to the caches while the encoding is paid once.
+struct Photo {
+    TempDir dir;
+    std::string file;
+    std::string bytes;
+
+    Photo()
+    {
+        bytes = EncodeJpeg(6000, 4000, JpegColor::Rgb, PhotoLike(6000, 4000));
+        file = dir.WriteFile("photo.jpg", bytes);
+        std::printf("6000 x 4000 file: %.1f MB\n", static_cast<double>(bytes.size()) / 1e6);
+    }
+
+    // A folder of count links p000.jpg...
+    std::string Folder(int count) const
+    {
+        const std::string folder = dir.MakeDir("folder-" + std::to_string(count));
+        for (int i = 0; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "/p%03d.jpg", i);
+            if (!std::filesystem::exists(folder + name))
+                std::filesystem::create_hard_link(file, folder + name);
+        }
+        return folder;
+    }
+};
+
+Photo& ThePhoto()
+{
+    static Photo photo;
+    return photo;
+}
+
+// libjpeg-turbo from memory into a reused buffer.
+class ReferenceDecoder {
+public:
+    explicit ReferenceDecoder(const std::string& bytes) : m_file(bytes) {}
+
+    void Decode(unsigned denominator, bool fast)
+    {
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr error;
+        cinfo.err = jpeg_std_error(&error);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(m_file.data()), m_file.size());
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = denominator;
+        if (fast) {
+            cinfo.dct_method = JDCT_IFAST;
+            cinfo.do_fancy_upsampling = FALSE;
+        }
+        jpeg_start_decompress(&cinfo);
+        const std::size_t rowBytes = std::size_t{cinfo.output_width} * 3;
+        m_pixels.resize(rowBytes * cinfo.output_height);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = m_pixels.data() + cinfo.output_scanline * rowBytes;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        benchmark::DoNotOptimize(m_pixels.data());
+    }
+
+private:
+    const std::string& m_file;
+    std::vector<unsigned char> m_pixels;
+};
+
+// The program as start-up leaves it, on a folder, in the windowed view or full screen.
+class Viewer {
+public:
+    Viewer(const std::string& folder, bool fullScreen) : m_folder(folder)
+    {
+        m_screen = &InstallHeadlessBackend(kScreenWidth, kScreenHeight);
+        // Not a first run, so that the pictures come at once.
+        m_home.WriteFileText("REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n");
+        m_argv = {"tavilon", "path", m_folder.c_str()};
+        if (fullScreen) {
+            m_argv.push_back("viewmode");
+            m_argv.push_back("fullscreen");
+        }
+        m_app = std::make_unique<CTavilonApp>();
+        m_app->m_argc = static_cast<int>(m_argv.size());
+        m_app->m_argv = m_argv.data();
+        m_started = m_app->InitInstance();
+        PumpUntilIdle();
+    }
+
+    ~Viewer()
+    {
+        if (CWnd* main = m_app->m_pMainWnd; main && main->GetSafeHwnd())
+            main->DestroyWindow();
+        PumpUntilIdle();
+        m_app.reset();
+        InstallHeadlessBackend(kScreenWidth, kScreenHeight);
+    }
+
+    // Whether the folder is shown and a key steps to another picture.
+    bool Ready()
+    {
+        if (!m_started || !Frame() || !Frame()->m_bHavePictures || !Frame()->m_pPictureView)
+            return false;
+        const CString before = Frame()->m_pPictureView->m_strPath;
+        Next();
+        return Frame()->m_pPictureView->m_strPath != before;
+    }
+    CMainFrame* Frame() const { return static_cast<CMainFrame*>(m_app->m_pMainWnd); }
+
+    // What the user does and waits for: a key, and everything it makes the program do.
+    void Next()
+    {
+        m_screen->Key(VK_SPACE);
+        PumpUntilIdle();
+    }
+
+private:
+    std::string m_folder;
+    SettingsHome m_home;
+    HeadlessBackend* m_screen = nullptr;
+    std::vector<const char*> m_argv;
+    std::unique_ptr<CTavilonApp> m_app;
+    BOOL m_started = FALSE;
+};
+
+// Ours and the reference alternately, so that both see the same machine: the time is ours,
+// the counters give the reference's time and the ratio.
+template <class Ours, class Reference>
+void Paired(benchmark::State& state, Ours ours, Reference reference)
+{
+    using Clock = std::chrono::steady_clock;
+    double oursTotal = 0;
+    double referenceTotal = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        ours();
+        const auto middle = Clock::now();
+        reference();
+        const auto end = Clock::now();
+        const double oursSeconds = std::chrono::duration<double>(middle - start).count();
+        oursTotal += oursSeconds;
+        referenceTotal += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(oursSeconds);
+    }
+    state.counters["reference_ms"] = referenceTotal * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = oursTotal / referenceTotal;
+}
+
+// 60 pictures: more than both caches hold, so that every step decodes the new picture and,
+// in the windowed view, once the frame has reached the middle cell, the strip's new preview.
+constexpr int kManyPictures = 60;
+// 4 pictures: all of them stay in the picture cache of the default size.
+constexpr int kFewPictures = 4;
+
+void NextUncached(benchmark::State& state, bool fullScreen)
+{
+    Photo& photo = ThePhoto();
+    Viewer viewer(photo.Folder(kManyPictures), fullScreen);
+    if (!viewer.Ready()) {
+        state.SkipWithError("the viewer did not show the folder");
+        return;
+    }
+    // Past the steps in which the strip's frame walks to the middle cell without scrolling.
+    for (int i = 0; i < 10; ++i)
+        viewer.Next();
+    // The picture view decodes at half size: the reduction 6000 / 1920 or 4000 / 1080 is 3.
+    ReferenceDecoder decoder(photo.bytes);
+    Paired(state, [&] { viewer.Next(); }, [&] { decoder.Decode(2, false); });
+}
+BENCHMARK_CAPTURE(NextUncached, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextUncached, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void NextCached(benchmark::State& state, bool fullScreen)
+{
+    Photo& photo = ThePhoto();
+    Viewer viewer(photo.Folder(kFewPictures), fullScreen);
+    if (!viewer.Ready()) {
+        state.SkipWithError("the viewer did not show the folder");
+        return;
+    }
+    for (int i = 0; i < 2 * kFewPictures; ++i)
+        viewer.Next();
+    // The reference draws the bitmap that the picture view draws, where it draws it.
+    CMainFrame* frame = viewer.Frame();
+    CPictureView* view = frame->m_pPictureView;
+    CPicture& picture = frame->m_Picture;
+    CRect client;
+    view->GetClientRect(&client);
+    const long long w = picture.m_nWidth;
+    const long long h = picture.m_nHeight;
+    long long dw = w;
+    long long dh = h;
+    if (!fullScreen && (w > client.Width() || h > client.Height())) {
+        if (client.Width() * h >= client.Height() * w) {
+            dw = w * client.Height() / h;
+            dh = client.Height();
+        } else {
+            dh = h * client.Width() / w;
+            dw = client.Width();
+        }
+    }
+    state.counters["bitmap_w"] = static_cast<double>(w);
+    state.counters["bitmap_h"] = static_cast<double>(h);
+    auto draw = [&] {
+        CClientDC dc(view);
+        BITMAPINFOHEADER header{};
+        header.biSize = sizeof header;
+        header.biWidth = static_cast<LONG>(w);
+        header.biHeight = static_cast<LONG>(h);
+        header.biPlanes = 1;
+        header.biBitCount = 24;
+        header.biCompression = BI_RGB;
+        HDRAWDIB dib = DrawDibOpen();
+        DrawDibDraw(dib, dc.GetSafeHdc(), static_cast<int>((client.Width() - dw) / 2),
+                    static_cast<int>((client.Height() - dh) / 2), static_cast<int>(dw), static_cast<int>(dh), &header,
+                    picture.GetBits(), 0, 0, static_cast<int>(w), static_cast<int>(h), DDF_HALFTONE);
+        DrawDibClose(dib);
+    };
+    Paired(state, [&] { viewer.Next(); }, draw);
+}
+BENCHMARK_CAPTURE(NextCached, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextCached, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The strip's part of a windowed step on the large folder: one scrolling step with the
+// decoding of the new preview, beside libjpeg-turbo's fast 1/8 decoding of the same file.
+void StripStep(benchmark::State& state)
+{
+    Photo& photo = ThePhoto();
+    Viewer viewer(photo.Folder(kManyPictures), false);
+    if (!viewer.Ready()) {
+        state.SkipWithError("the viewer did not show the folder");
+        return;
+    }
+    for (int i = 0; i < 10; ++i)
+        viewer.Next();
+    CMainFrame* frame = viewer.Frame();
+    ReferenceDecoder decoder(photo.bytes);
+    Paired(
+        state,
+        [&] {
+            frame->m_nCurrent = frame->m_nCurrent + 1;
+            frame->m_pPreView->StepNext();
+            PumpUntilIdle();
+        },
+        [&] { decoder.Decode(8, true); });
+}
+BENCHMARK(StripStep)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}
+
+BENCHMARK_MAIN();

@@ -1,0 +1,353 @@
+// The tavilon program itself on a virtual X display, without and with a window manager: it
+// shows the pictures of the folder named on its command line, steps on keys, goes to full
+// screen, draws its film strip, and ends cleanly on SIGTERM with its settings written.
+#include "platform/core/Geometry.h"
+#include "platform/gdi/Gdi.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/JpegWriter.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kBlue = 0x0000FF;
+
+// Where the default layout puts the panes on a 1024 x 768 screen.
+const CRect kWindowedView(178, 132, kWidth, kHeight);
+const CRect kFullScreen(0, 0, kWidth, kHeight);
+// The film is looked for around here, so that a layout a few pixels off is told as such.
+constexpr int kStripLeft = 178;
+constexpr int kStripTop = 38;
+// The default cell size and the film's geometry inside the strip.
+constexpr int kCellWidth = 99;
+constexpr int kCellHeight = 66;
+constexpr int kPitch = kCellWidth + 10;
+constexpr int kCellTop = 14;
+
+struct Picture {
+    const char* name;
+    int width;
+    int height;
+    std::uint32_t colour;
+};
+// Sorted by name, so the list order is this order.
+const Picture kPictures[] = {
+    {"a-red.jpg", 800, 600, kRed},
+    {"b-green.jpg", 640, 480, kGreen},
+    {"c-blue.jpg", 1200, 800, kBlue},
+};
+
+bool Near(std::uint32_t seen, std::uint32_t wanted, int tolerance = 24)
+{
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int a = static_cast<int>((seen >> shift) & 0xFF);
+        const int b = static_cast<int>((wanted >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+std::string Hex(std::uint32_t colour)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", colour);
+    return text;
+}
+
+struct Shot {
+    std::vector<std::uint32_t> pixels;
+
+    bool Read() const { return pixels.size() == static_cast<size_t>(kWidth) * kHeight; }
+    std::uint32_t At(int x, int y) const
+    {
+        if (!Read() || x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+            return 0xFF000000;  // matches no colour
+        return pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+    }
+};
+
+// Empty when the picture of the given size and colour is drawn in the area as the picture
+// view draws it: reduced to fit unless actual size, never enlarged, centred, on white.
+std::string CheckPicture(const Shot& screen, const CRect& area, const Picture& picture, bool actualSize)
+{
+    const int W = area.Width();
+    const int H = area.Height();
+    long long dw = picture.width;
+    long long dh = picture.height;
+    if (!actualSize && (dw > W || dh > H)) {
+        if (static_cast<long long>(W) * dh >= static_cast<long long>(H) * dw) {
+            dw = dw * H / picture.height;
+            dh = H;
+        } else {
+            dh = dh * W / picture.width;
+            dw = W;
+        }
+    }
+    const int left = area.left + std::max(0, static_cast<int>((W - dw) / 2));
+    const int top = area.top + std::max(0, static_cast<int>((H - dh) / 2));
+    const int right = left + static_cast<int>(dw);
+    const int bottom = top + static_cast<int>(dh);
+    struct Probe {
+        int x, y;
+        std::uint32_t colour;
+    };
+    const int cx = (left + right) / 2;
+    const int cy = (top + bottom) / 2;
+    std::vector<Probe> probes = {
+        {cx, cy, picture.colour},          {left + 2, top + 2, picture.colour},
+        {right - 3, top + 2, picture.colour}, {left + 2, bottom - 3, picture.colour},
+        {right - 3, bottom - 3, picture.colour},
+    };
+    // White just outside the picture wherever the area leaves room; the bottom-left corner
+    // holds the counter line.
+    if (left - 2 >= area.left)
+        probes.push_back({left - 2, cy, kWhite});
+    if (right + 1 < area.right)
+        probes.push_back({right + 1, cy, kWhite});
+    if (top - 2 >= area.top)
+        probes.push_back({cx, top - 2, kWhite});
+    if (bottom + 1 < area.bottom - 14)
+        probes.push_back({cx, bottom + 1, kWhite});
+    probes.push_back({area.right - 1, area.top, kWhite});
+    probes.push_back({area.right - 1, area.bottom - 1, kWhite});
+    for (const Probe& p : probes) {
+        const std::uint32_t seen = screen.At(p.x, p.y);
+        if (!Near(seen, p.colour, p.colour == kWhite ? 0 : 24))
+            return std::string(picture.name) + ": at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                   ") the screen shows " + Hex(seen) + " where " + Hex(p.colour) + " belongs";
+    }
+    return "";
+}
+
+// Empty when nothing but the picture view shows: the picture at its own size, centred, and
+// white everywhere else but for the grey counter line along the bottom.
+std::string CheckOnlyPicture(const Shot& screen, const Picture& picture)
+{
+    const int left = (kWidth - picture.width) / 2;
+    const int top = (kHeight - picture.height) / 2;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint32_t seen = screen.At(x, y);
+            const bool inside = x >= left && x < left + picture.width && y >= top && y < top + picture.height;
+            const std::uint32_t r = seen >> 16, g = (seen >> 8) & 0xFF, b = seen & 0xFF;
+            const bool good = inside ? Near(seen, picture.colour)
+                                     : seen == kWhite || (y >= kHeight - 14 && r == g && g == b);
+            if (!good)
+                return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the screen shows " + Hex(seen) +
+                       (inside ? " inside " : " outside ") + picture.name;
+        }
+    return "";
+}
+
+// The strip's top-left corner, found by its sprocket holes near where the layout puts it.
+bool FindFilm(const Shot& screen, CPoint& origin)
+{
+    for (int y = kStripTop - 8; y <= kStripTop + 8; ++y)
+        for (int x = kStripLeft - 8; x <= kStripLeft + 8; ++x) {
+            // Top sprocket row: holes in columns 5-10 and 21-26, rows 4-11, grey corners.
+            const bool film = screen.At(x + 2, y + 6) == kBlack && screen.At(x + 7, y + 7) == kWhite &&
+                              screen.At(x + 5, y + 4) == 0x808080 && screen.At(x + 6, y + 3) == kBlack &&
+                              screen.At(x + 15, y + 7) == kBlack && screen.At(x + 23, y + 7) == kWhite &&
+                              screen.At(x + 39, y + 7) == kWhite && screen.At(x + 4, y + 7) == kBlack;
+            if (film) {
+                origin = CPoint(x, y);
+                return true;
+            }
+        }
+    return false;
+}
+
+int CellLeft(const CPoint& film, int cell) { return film.x + 20 + cell * kPitch; }
+
+// Whether all four lines around the cell are red.
+bool Framed(const Shot& screen, const CPoint& film, int cell)
+{
+    const int x0 = CellLeft(film, cell);
+    const int y0 = film.y + kCellTop;
+    return screen.At(x0 - 1, y0 + kCellHeight / 2) == kRed && screen.At(x0 + kCellWidth, y0 + kCellHeight / 2) == kRed &&
+           screen.At(x0 + kCellWidth / 2, y0 - 1) == kRed && screen.At(x0 + kCellWidth / 2, y0 + kCellHeight) == kRed;
+}
+
+class Program : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (!VirtualDisplay::Available()) {
+            if (std::getenv("CI")) {
+                FAIL() << "Xvfb is not installed";
+            } else {
+                GTEST_SKIP() << "Xvfb is not installed";
+            }
+        }
+        m_display = std::make_unique<VirtualDisplay>(kWidth, kHeight);
+        ASSERT_TRUE(m_display->Started()) << "Xvfb did not start";
+        if (GetParam()) {
+            ASSERT_TRUE(m_display->StartWindowManager()) << "openbox did not start";
+        }
+        for (const Picture& p : kPictures)
+            WriteJpeg(m_pictures / p.name, p.width, p.height, JpegColor::Rgb,
+                      SolidRgb(static_cast<std::uint8_t>(p.colour >> 16), static_cast<std::uint8_t>(p.colour >> 8),
+                               static_cast<std::uint8_t>(p.colour)));
+        // Not a first run, so that no info screen comes before the pictures.
+        m_config.WriteFile("tavilon/settings.reg", "REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n");
+        m_program = std::make_unique<ChildProcess>(
+            std::vector<std::string>{TAVILON_PROGRAM, "path", m_pictures.path()},
+            std::vector<std::string>{"DISPLAY=" + m_display->Name(), "XDG_CONFIG_HOME=" + m_config.path()},
+            std::vector<std::string>{"TAVILON_BACKEND", "TAVILON_SCREENSHOT"}, m_output.path() + "/output.txt");
+        ASSERT_TRUE(m_program->Started());
+    }
+
+    void TearDown() override
+    {
+        m_program.reset();
+        m_display.reset();
+        if (HasFailure() && m_screen.Read()) {
+            // What the screen showed last, beside the test program, for whoever looks into it.
+            Surface last(kWidth, kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    last.Row(y)[x] = m_screen.At(x, y);
+            std::string name = std::string("program-") +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+            std::replace(name.begin(), name.end(), '/', '-');
+            if (WritePng(last, name.c_str()))
+                std::printf("The last screen is in %s\n", name.c_str());
+        }
+        if (HasFailure()) {
+            const std::string output = ReadWholeFile(m_output.path() + "/output.txt");
+            if (!output.empty())
+                std::printf("The program wrote:\n%s\n", output.c_str());
+        }
+    }
+
+    // Reads the screen until check() finds nothing wrong; returns the last complaint.
+    std::string WaitFor(const std::function<std::string(const Shot&)>& check)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string complaint;
+        for (;;) {
+            m_screen.pixels = m_display->ReadScreen();
+            complaint = check(m_screen);
+            if (complaint.empty())
+                return complaint;
+            if (m_program->Ended())
+                return complaint + " (the program ended with " + std::to_string(m_program->ExitCode().value_or(-1)) + ")";
+            if (std::chrono::steady_clock::now() > deadline)
+                return complaint;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    void Press(KeySym sym)
+    {
+        Display* x = m_display->Connection();
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), True, CurrentTime);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), False, CurrentTime);
+        XSync(x, False);
+    }
+
+    bool WaitForKeyboardFocus()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_display->FocusWindow() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return m_display->FocusWindow() != 0;
+    }
+
+    TempDir m_pictures;
+    TempDir m_config;
+    TempDir m_output;
+    std::unique_ptr<VirtualDisplay> m_display;
+    std::unique_ptr<ChildProcess> m_program;
+    Shot m_screen;
+};
+
+TEST_P(Program, ShowsStepsAndGoesToFullScreen)
+{
+    // The first picture, fitted into the picture view beside the tree and under the strip.
+    ASSERT_EQ(WaitFor([](const Shot& s) { return CheckPicture(s, kWindowedView, kPictures[0], false); }), "");
+    ASSERT_TRUE(WaitForKeyboardFocus()) << "the program's window never took the keyboard focus";
+
+    // The film shows the previews in list order, the first one framed in red.
+    CPoint film;
+    ASSERT_TRUE(FindFilm(m_screen, film)) << "no sprocket holes near (" << kStripLeft << ", " << kStripTop << ")";
+    for (int cell = 0; cell < 3; ++cell) {
+        const std::uint32_t seen = m_screen.At(CellLeft(film, cell) + kCellWidth / 2, film.y + kCellTop + kCellHeight / 2);
+        EXPECT_TRUE(Near(seen, kPictures[cell].colour)) << "cell " << cell << " shows " << Hex(seen);
+    }
+    auto frameOn = [&](int cell) {
+        return [&film, cell](const Shot& s) {
+            for (int other = 0; other < 4; ++other)
+                if (Framed(s, film, other) != (other == cell))
+                    return "the red frame is not on cell " + std::to_string(cell) + " alone";
+            return std::string();
+        };
+    };
+    EXPECT_EQ(frameOn(0)(m_screen), "");
+
+    // Space shows the next picture; the strip's frame follows.
+    Press(XK_space);
+    ASSERT_EQ(WaitFor([](const Shot& s) { return CheckPicture(s, kWindowedView, kPictures[1], false); }), "");
+    EXPECT_EQ(WaitFor(frameOn(1)), "");
+
+    // Right moves only the frame; the picture view keeps its picture.
+    Press(XK_Right);
+    EXPECT_EQ(WaitFor(frameOn(2)), "");
+    EXPECT_EQ(CheckPicture(m_screen, kWindowedView, kPictures[1], false), "");
+
+    // Full screen: nothing but the picture, at its own size, on white.
+    Press(XK_F11);
+    EXPECT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[1]); }), "");
+
+    // Escape brings the window back as it was, the film in its place.
+    Press(XK_Escape);
+    EXPECT_EQ(WaitFor([](const Shot& s) { return CheckPicture(s, kWindowedView, kPictures[1], false); }), "");
+    CPoint filmAgain;
+    EXPECT_TRUE(FindFilm(m_screen, filmAgain) && filmAgain == film);
+    EXPECT_EQ(frameOn(2)(m_screen), "");
+
+    // SIGTERM closes the window as the window manager's close would: a clean end, with every
+    // setting's default written back and the first-run mark kept.
+    m_program->Signal(SIGTERM, 20000);
+    ASSERT_TRUE(m_program->ExitCode().has_value());
+    EXPECT_EQ(*m_program->ExitCode(), 0);
+    const std::string settings = ReadWholeFile(m_config / "tavilon/settings.reg");
+    EXPECT_NE(settings.find("\"FirstRun\"=dword:00000001"), std::string::npos) << settings;
+    for (const char* written : {"\"PreViewX\"=dword:00000063", "\"PreViewY\"=dword:00000042",
+                                "\"PanoramaRatio\"=dword:00000002", "\"AutoShowDelay\"=dword:0000000a",
+                                "\"PictureCacheSize\"=dword:00000004", "\"PreViewCacheSize\"=dword:00000019"})
+        EXPECT_NE(settings.find(written), std::string::npos) << written << " is missing from\n" << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(RealScreen, Program, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithWindowManager" : "WithoutWindowManager";
+                         });
+
+}
