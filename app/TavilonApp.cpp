@@ -6,6 +6,7 @@
 #include "app/TavilonView.h"
 #include "frame/CommandIds.h"
 #include "frame/MainFrame.h"
+#include "pictureview/PictureView.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Screen.h"
@@ -52,6 +53,7 @@ void CTavilonApp::HandleFirstRun(CMainFrame& frame)
     } else {
         key.Create(HKEY_CURRENT_USER, kSettingsKey);
         key.SetDWORD(kFirstRun, 1);
+        frame.m_pPictureView->OpenInfoScreen();
     }
     key.Close();
 }

@@ -58,4 +58,5 @@ void CMainFrame::ShowInfo()
     m_nCurrent = 0;
     m_nCount = 0;
     m_pPictureView->m_strPath.Empty();
+    m_pPictureView->OpenInfoScreen();
 }

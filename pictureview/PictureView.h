@@ -16,6 +16,12 @@ public:
     void ShowPicture(CString path);
     // (0, 0) resets the panning; otherwise one step of 70 pixels in that direction.
     void Pan(int dx, int dy);
+    // The info screen (pictureview/InfoScreen.cpp).
+    void OpenInfoScreen();
+    void NextInfoPage();
+    void PreviousInfoPage();
+    void DrawInfoPage(int page);
+    void DrawInfoText(CDC* pDC, const CString& text, int y, HFONT body, HFONT heading);
 
     CMainFrame* m_pFrame = nullptr;
     CString m_strPath;

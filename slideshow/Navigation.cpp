@@ -30,6 +30,13 @@ void CMainFrame::PreviousPicture()
 
 void CMainFrame::HandleKey(UINT nChar, UINT, UINT)
 {
+    // While the info screen is up every key turns its pages; the list is empty then.
+    if (m_bInfoShown) {
+        if (nChar == VK_BACK || nChar == VK_LEFT || nChar == VK_DOWN)
+            m_pPictureView->PreviousInfoPage();
+        else
+            m_pPictureView->NextInfoPage();
+    }
     if (m_bHavePictures && nChar != VK_CONTROL && nChar != VK_MENU && nChar != VK_ESCAPE && nChar != VK_F4) {
         if (m_bWindowed == 1) {
             // The arrows move the strip's frame only; Enter shows the picture it marks.

@@ -1,0 +1,128 @@
+// The info screen: a title page and a help page drawn in place of the picture. The strip's
+// cells 0 and 1 stand for the pages while it is shown, and every key turns the page.
+#include "pictureview/PictureView.h"
+
+#include "frame/MainFrame.h"
+#include "strip/PreView.h"
+
+namespace {
+constexpr int kPageCount = 2;
+
+// The page's text in the string table, and the y from which it is laid out.
+struct InfoPageText {
+    UINT text;
+    int firstY;
+};
+constexpr InfoPageText kPages[kPageCount] = {{32787, 60}, {32779, -5}};
+
+constexpr COLORREF kGround = RGB(232, 248, 255);
+constexpr COLORREF kTitleColour = RGB(128, 0, 0);
+constexpr COLORREF kMakerColour = RGB(0, 0, 128);
+constexpr COLORREF kTextColour = RGB(0, 0, 0);
+
+constexpr const char* kTitle = "Tavilon 1.3";
+constexpr const char* kMakerLines[] = {
+    "A JPEG viewer and slide show for Linux desktops",
+    "by the Tavilon developers",
+    "Settings are kept in ~/.config/tavilon/settings.reg",
+};
+
+constexpr int kTextX = 5;
+constexpr int kLineAdvance = 13;
+constexpr int kParagraphAdvance = 4;
+constexpr int kFontSwitchAdvance = 5;
+
+HFONT MakeFont(int height, int weight, const char* face)
+{
+    return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
+                       CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
+}
+}
+
+void CPictureView::OpenInfoScreen()
+{
+    m_pFrame->m_bInfoShown = TRUE;
+    CPreView* strip = m_pFrame->m_pPreView;
+    strip->DrawFilm();
+    strip->DrawInfoButtons();
+    strip->MarkCell(m_pFrame->m_nInfoPage);
+    DrawInfoPage(m_pFrame->m_nInfoPage);
+}
+
+void CPictureView::NextInfoPage()
+{
+    m_pFrame->m_pPreView->UnmarkCell(m_pFrame->m_nInfoPage);
+    m_pFrame->m_nInfoPage = (m_pFrame->m_nInfoPage + 1) % kPageCount;
+    m_pFrame->m_pPreView->MarkCell(m_pFrame->m_nInfoPage);
+    DrawInfoPage(m_pFrame->m_nInfoPage);
+}
+
+void CPictureView::PreviousInfoPage()
+{
+    m_pFrame->m_pPreView->UnmarkCell(m_pFrame->m_nInfoPage);
+    m_pFrame->m_nInfoPage = (m_pFrame->m_nInfoPage + kPageCount - 1) % kPageCount;
+    m_pFrame->m_pPreView->MarkCell(m_pFrame->m_nInfoPage);
+    DrawInfoPage(m_pFrame->m_nInfoPage);
+}
+
+void CPictureView::DrawInfoPage(int page)
+{
+    if (page < 0 || page >= kPageCount)
+        return;
+    HFONT title = MakeFont(36, FW_NORMAL, "Verdana");
+    HFONT maker = MakeFont(18, FW_NORMAL, "Verdana");
+    HFONT body = MakeFont(14, FW_NORMAL, "Arial");
+    HFONT heading = MakeFont(16, FW_BOLD, "Arial");
+    CRect rc;
+    GetClientRect(&rc);
+    CDC* pDC = GetDC();
+    HGDIOBJ oldFont = pDC->SelectObject(body);
+    pDC->FillSolidRect(&rc, kGround);
+    if (page == 0) {
+        pDC->SelectObject(title);
+        pDC->SetTextColor(kTitleColour);
+        pDC->TextOut(2, 10, kTitle);
+        pDC->SelectObject(maker);
+        pDC->SetTextColor(kMakerColour);
+        pDC->TextOut(kTextX, 200, kMakerLines[0]);
+        pDC->TextOut(kTextX, 220, kMakerLines[1]);
+        pDC->SelectObject(body);
+        pDC->TextOut(kTextX, 240, kMakerLines[2]);
+    }
+    pDC->SetTextColor(kTextColour);
+    pDC->SelectObject(body);
+    CString text;
+    text.LoadString(kPages[page].text);
+    DrawInfoText(pDC, text, kPages[page].firstY, body, heading);
+    pDC->SelectObject(oldFont);
+    ReleaseDC(pDC);
+    DeleteObject(title);
+    DeleteObject(maker);
+    DeleteObject(body);
+    DeleteObject(heading);
+}
+
+// TAB switches between the body and the heading font, CR ends a line, LF a paragraph. A line
+// is drawn in the font in effect when it ends; text after the last CR or LF is not drawn.
+void CPictureView::DrawInfoText(CDC* pDC, const CString& text, int y, HFONT body, HFONT heading)
+{
+    CString line;
+    bool inHeading = false;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            y += kLineAdvance;
+            pDC->TextOut(kTextX, y, line);
+            line.Empty();
+        }
+        if (c == '\n')
+            y += kParagraphAdvance;
+        if (c == '\t') {
+            y += kFontSwitchAdvance;
+            inHeading = !inHeading;
+            pDC->SelectObject(inHeading ? heading : body);
+        }
+        if (c != '\t' && c != '\r' && c != '\n')
+            line += c;
+    }
+}

@@ -1,0 +1,226 @@
+#include "tests/strip/StripTesting.h"
+
+namespace {
+
+using FilmTest = StripTest;
+
+TEST_F(FilmTest, EmptyFilmShowsSprocketsBarsAndRoundedWhiteFrames)
+{
+    SetStripWidth(600);
+    const int bottom = 94 - 14;
+    for (int tile = 0; tile + 32 <= 600; tile += 32) {
+        for (int hole : {tile + 5, tile + 21}) {
+            for (int top : {4, bottom + 2}) {
+                SCOPED_TRACE("hole at " + std::to_string(hole) + ", " + std::to_string(top));
+                EXPECT_EQ(StripPixel(hole, top), Gray);
+                EXPECT_EQ(StripPixel(hole + 5, top + 7), Gray);
+                EXPECT_EQ(StripPixel(hole + 1, top), White);
+                EXPECT_EQ(StripPixel(hole + 3, top + 4), White);
+                EXPECT_EQ(StripPixel(hole - 1, top + 4), Black);
+                EXPECT_EQ(StripPixel(hole + 6, top + 4), Black);
+                EXPECT_EQ(StripPixel(hole + 2, top - 1), Black);
+                EXPECT_EQ(StripPixel(hole + 2, top + 8), Black);
+            }
+        }
+    }
+    // Left of cell 0: the white remnant of a frame with rounded right corners, then a bar.
+    for (int y = 16; y < 14 + H - 2; ++y) {
+        EXPECT_EQ(StripPixel(0, y), White);
+        EXPECT_EQ(StripPixel(9, y), White);
+        EXPECT_EQ(StripPixel(10, y), Black);
+        EXPECT_EQ(StripPixel(19, y), Black);
+    }
+    EXPECT_EQ(StripPixel(9, 14), Black);
+    EXPECT_EQ(StripPixel(8, 14), Gray);
+    EXPECT_EQ(StripPixel(9, 15), Gray);
+    EXPECT_EQ(StripPixel(9, 14 + H - 1), Black);
+    EXPECT_EQ(StripPixel(8, 14 + H - 1), Gray);
+    EXPECT_EQ(StripPixel(9, 14 + H - 2), Gray);
+    EXPECT_EQ(StripPixel(7, 14), White);
+
+    // Every cell, and the one cut off at the right edge, is white between black bars.
+    for (int cell = 0; CellLeft(cell) < 600; ++cell) {
+        SCOPED_TRACE("cell " + std::to_string(cell));
+        const int x0 = CellLeft(cell);
+        EXPECT_EQ(StripPixel(x0 - 10, 40), Black);
+        EXPECT_EQ(StripPixel(x0 - 1, 40), Black);
+        if (x0 + 2 < 600) {
+            EXPECT_EQ(StripPixel(x0, 14), Black);
+            EXPECT_EQ(StripPixel(x0 + 1, 14), Gray);
+            EXPECT_EQ(StripPixel(x0, 15), Gray);
+            EXPECT_EQ(StripPixel(x0 + 2, 14), White);
+            EXPECT_EQ(StripPixel(x0, 40), White);
+        }
+    }
+    EXPECT_TRUE(FramedCells().empty());
+    EXPECT_FALSE(m_frame->m_bInfoShown);
+}
+
+struct FitCase {
+    int width;
+    int cells;
+};
+
+class CellsThatFit : public StripTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(CellsThatFit, ShowAsManyPicturesAsWholeCellsFit)
+{
+    const FitCase c = GetParam();
+    LoadPictures(12);
+    SetStripWidth(c.width);
+    EXPECT_EQ(m_strip->m_nVisibleCells, c.cells);
+    EXPECT_EQ(m_strip->m_nMiddleCell, c.cells > 0 ? (c.cells - 1) / 2 : 0);
+    // The pane lies partly beyond the screen when it is wide; look only at what shows.
+    if (c.width <= 600) {
+        for (int cell = 0; cell < c.cells; ++cell)
+            EXPECT_EQ(IndexInCell(cell), cell);
+        if (CellLeft(c.cells) + W / 2 < c.width) {
+            EXPECT_EQ(IndexInCell(c.cells), -1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CellsThatFit,
+                         ::testing::Values(FitCase{400, 3}, FitCase{600, 5}, FitCase{800, 7}, FitCase{1000, 8},
+                                           FitCase{W + 40, 1}, FitCase{W + 39, 0}));
+
+TEST_F(FilmTest, CellsShowThePicturesAroundTheCurrentOneCyclically)
+{
+    LoadPictures(7);
+    SetStripWidth(600);
+    m_frame->m_nCurrent = 5;
+    m_strip->m_nCurCell = 2;
+    m_strip->DrawPreviews();
+
+    const int expected[] = {3, 4, 5, 6, 0};
+    for (int cell = 0; cell < 5; ++cell) {
+        SCOPED_TRACE("cell " + std::to_string(cell));
+        EXPECT_EQ(IndexInCell(cell), expected[cell]);
+        // The tooltip's tool is the same picture, counted from 1, over the whole cell.
+        TOOLINFO info{};
+        EXPECT_EQ(m_strip->OnToolHitTest(CPoint(CellLeft(cell) + W + 5, 90), &info), expected[cell] + 1);
+        EXPECT_EQ(CRect(info.rect), CRect(CellLeft(cell), 14, CellLeft(cell) + W, 14 + H));
+        EXPECT_EQ(info.lpszText, LPSTR_TEXTCALLBACK);
+    }
+    EXPECT_EQ(FramedCells(), std::vector<int>{2});
+}
+
+TEST_F(FilmTest, RedFrameLeavesTheFourOuterCornersAlone)
+{
+    LoadPictures(7);
+    SetStripWidth(600);
+    const int x0 = CellLeft(3);
+    const CPoint corners[] = {{x0 - 1, 13}, {x0 + W, 13}, {x0 - 1, 14 + H}, {x0 + W, 14 + H}};
+    COLORREF before[4];
+    for (int i = 0; i < 4; ++i)
+        before[i] = StripPixel(corners[i].x, corners[i].y);
+
+    m_strip->MarkCell(3);
+    EXPECT_TRUE(IsFramed(3));
+    for (int x = x0; x < x0 + W; ++x) {
+        EXPECT_EQ(StripPixel(x, 13), Red);
+        EXPECT_EQ(StripPixel(x, 14 + H), Red);
+    }
+    for (int y = 14; y < 14 + H; ++y) {
+        EXPECT_EQ(StripPixel(x0 - 1, y), Red);
+        EXPECT_EQ(StripPixel(x0 + W, y), Red);
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(StripPixel(corners[i].x, corners[i].y), before[i]) << "corner " << i;
+
+    m_strip->UnmarkCell(3);
+    EXPECT_FALSE(IsFramed(3));
+    EXPECT_EQ(StripPixel(x0 + 5, 13), Black);
+}
+
+TEST_F(FilmTest, OnePictureShowsWithoutAFrame)
+{
+    LoadPictures(1);
+    SetStripWidth(600);
+    EXPECT_EQ(IndexInCell(0), 0);
+    for (int cell = 1; cell < 5; ++cell)
+        EXPECT_EQ(StripPixel(CellLeft(cell) + W / 2, 14 + H / 2), White);
+    EXPECT_TRUE(FramedCells().empty());
+}
+
+TEST_F(FilmTest, FewerPicturesThanCellsLeaveRoundedEmptyCells)
+{
+    LoadPictures(3);
+    SetStripWidth(600);
+    for (int cell = 0; cell < 3; ++cell)
+        EXPECT_EQ(IndexInCell(cell), cell);
+    for (int cell : {3, 4}) {
+        SCOPED_TRACE("cell " + std::to_string(cell));
+        const int x0 = CellLeft(cell);
+        EXPECT_EQ(StripPixel(x0 + W / 2, 14 + H / 2), White);
+        EXPECT_EQ(StripPixel(x0, 14), Black);
+        EXPECT_EQ(StripPixel(x0 + W - 1, 14 + H - 1), Black);
+        EXPECT_EQ(StripPixel(x0 + W - 2, 14 + H - 1), Gray);
+    }
+    EXPECT_EQ(FramedCells(), std::vector<int>{0});
+}
+
+struct LabelCase {
+    int width;
+    int height;
+    bool labelled;
+};
+
+class InfoCells : public StripTest, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(InfoCells, CarryTheirLabelsOnlyInCellsLargeEnough)
+{
+    const LabelCase c = GetParam();
+    SetStripWidth(600);
+    m_frame->m_nPreViewX = c.width;
+    m_frame->m_nPreViewY = c.height;
+    m_view->OpenInfoScreen();
+
+    const int pitch = c.width + 10;
+    for (int cell : {0, 1}) {
+        SCOPED_TRACE("cell " + std::to_string(cell));
+        const int x0 = 20 + cell * pitch;
+        EXPECT_EQ(StripPixel(x0 + 3, 16), LightBlue);
+        EXPECT_EQ(StripPixel(x0, 14), Black);
+        bool navy = false;
+        for (int y = 14; y < 14 + c.height && !navy; ++y)
+            for (int x = x0; x < x0 + c.width && !navy; ++x)
+                navy = StripPixel(x, y) == Navy;
+        EXPECT_EQ(navy, c.labelled);
+        // The label's top edge is at half the cell height, in client rows.
+        EXPECT_EQ(StripPixel(x0 + 3, c.height / 2 - 1), LightBlue);
+        EXPECT_EQ(StripPixel(x0 + 3, c.height / 2) != LightBlue, c.labelled);
+        // Clipped to the cell: the bar after it stays black.
+        EXPECT_EQ(StripPixel(x0 + c.width + 5, c.height / 2 + 5), Black);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InfoCells,
+                         ::testing::Values(LabelCase{99, 66, true}, LabelCase{98, 66, false},
+                                           LabelCase{99, 67, false}, LabelCase{150, 40, true}));
+
+TEST_F(FilmTest, InfoCellLabelsReadTavilonAndHelp)
+{
+    SetStripWidth(600);
+    m_view->OpenInfoScreen();
+    // Each label as the cell would show it alone: navy on its white ground, cut at the cell.
+    const char* labels[] = {"Tavilon", "Help"};
+    for (int cell : {0, 1}) {
+        SCOPED_TRACE(labels[cell]);
+        Surface expected(W, 24, PixelFromColor(LightBlue));
+        CDC dc(&expected, CPoint(0, 0), CRect(0, 0, W, 24));
+        HFONT font = CreateFontA(24, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
+                                 CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
+        dc.SelectObject(font);
+        dc.SetTextColor(Navy);
+        dc.TextOut(0, 0, labels[cell]);
+        DeleteObject(font);
+        int differing = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 2; x < W - 2; ++x)
+                differing += StripPixel(CellLeft(cell) + x, H / 2 + y) != ColorFromPixel(expected.Pixel(x, y));
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+}  // namespace
