@@ -5,6 +5,8 @@
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
 
+#include "bench/support/Reference.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -85,41 +87,6 @@ Files& TheFiles()
     return files;
 }
 
-// libjpeg-turbo from memory into a reused buffer: the floor.
-class ReferenceDecoder {
-public:
-    explicit ReferenceDecoder(const std::string& path) : m_file(ReadWholeFile(path)) {}
-
-    void Decode(unsigned denominator, bool fast)
-    {
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr error;
-        cinfo.err = jpeg_std_error(&error);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(m_file.data()), m_file.size());
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.scale_num = 1;
-        cinfo.scale_denom = denominator;
-        if (fast) {
-            cinfo.dct_method = JDCT_IFAST;
-            cinfo.do_fancy_upsampling = FALSE;
-        }
-        jpeg_start_decompress(&cinfo);
-        std::size_t rowBytes = std::size_t{cinfo.output_width} * 3;
-        m_pixels.resize(rowBytes * cinfo.output_height);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = m_pixels.data() + cinfo.output_scanline * rowBytes;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
-        benchmark::DoNotOptimize(m_pixels.data());
-    }
-
-private:
-    std::string m_file;
-    std::vector<unsigned char> m_pixels;
-};
 
 struct View {
     Surface surface;
@@ -136,28 +103,6 @@ void ReadyForView(CPicture& picture, View& view)
     picture.SetPosition(0, 0);
 }
 
-// Runs ours and the reference alternately, so that both see the same machine: the time is
-// ours, the counters give the reference's time and the ratio.
-template <class Ours, class Reference>
-void Paired(benchmark::State& state, Ours ours, Reference reference)
-{
-    using Clock = std::chrono::steady_clock;
-    double oursTotal = 0;
-    double referenceTotal = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        ours();
-        auto middle = Clock::now();
-        reference();
-        auto end = Clock::now();
-        double oursSeconds = std::chrono::duration<double>(middle - start).count();
-        oursTotal += oursSeconds;
-        referenceTotal += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(oursSeconds);
-    }
-    state.counters["reference_ms"] = referenceTotal * 1e3 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = oursTotal / referenceTotal;
-}
 
 // Two paths and capacity 0: every show misses the cache.
 void ShowUncached(benchmark::State& state, bool draw)
@@ -169,7 +114,7 @@ void ShowUncached(benchmark::State& state, bool draw)
     if (!draw)
         picture.SetDC(nullptr);  // the loading step alone
     picture.SetCacheSize(0);
-    ReferenceDecoder decoder(files.photo[0]);
+    ReferenceDecoder decoder(ReadWholeFile(files.photo[0]));
     int next = 0;
     Paired(
         state,
@@ -211,7 +156,7 @@ void ShowPreview(benchmark::State& state)
     picture.SetArea(0, 0, 99, 66);
     picture.SetPosition(0, 0);
     picture.SetCacheSize(0);
-    ReferenceDecoder decoder(files.preview[0]);
+    ReferenceDecoder decoder(ReadWholeFile(files.preview[0]));
     int next = 0;
     Paired(
         state,

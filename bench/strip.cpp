@@ -10,6 +10,8 @@
 #include "tests/support/SettingsHome.h"
 #include "tests/support/TempDir.h"
 
+#include "bench/support/Reference.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -81,62 +83,7 @@ struct Window {
     }
 };
 
-// libjpeg-turbo from memory into a reused buffer, as the previews are decoded.
-class ReferenceDecoder {
-public:
-    explicit ReferenceDecoder(const std::string& path) : m_file(ReadWholeFile(path)) {}
 
-    void Decode()
-    {
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr error;
-        cinfo.err = jpeg_std_error(&error);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(m_file.data()), m_file.size());
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.scale_num = 1;
-        cinfo.scale_denom = 8;
-        cinfo.dct_method = JDCT_IFAST;
-        cinfo.do_fancy_upsampling = FALSE;
-        jpeg_start_decompress(&cinfo);
-        const std::size_t rowBytes = std::size_t{cinfo.output_width} * 3;
-        m_pixels.resize(rowBytes * cinfo.output_height);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = m_pixels.data() + cinfo.output_scanline * rowBytes;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
-        benchmark::DoNotOptimize(m_pixels.data());
-    }
-
-private:
-    std::string m_file;
-    std::vector<unsigned char> m_pixels;
-};
-
-// Runs ours and the reference alternately, so that both see the same machine: the time is
-// ours, the counters give the reference's time and the ratio.
-template <class Ours, class Reference>
-void Paired(benchmark::State& state, Ours ours, Reference reference)
-{
-    using Clock = std::chrono::steady_clock;
-    double oursTotal = 0;
-    double referenceTotal = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        ours();
-        const auto middle = Clock::now();
-        reference();
-        const auto end = Clock::now();
-        const double oursSeconds = std::chrono::duration<double>(middle - start).count();
-        oursTotal += oursSeconds;
-        referenceTotal += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(oursSeconds);
-    }
-    state.counters["reference_ms"] = referenceTotal * 1e3 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = oursTotal / referenceTotal;
-}
 
 // A forward step once the frame is on the middle cell: one scroll and one new preview.
 void ScrollingStep(benchmark::State& state)
@@ -147,14 +94,14 @@ void ScrollingStep(benchmark::State& state)
         ++frame.m_nCurrent;
         window.strip->StepNext();
     }
-    ReferenceDecoder decoder(TheFolder().first);
+    ReferenceDecoder decoder(ReadWholeFile(TheFolder().first));
     Paired(
         state,
         [&] {
             ++frame.m_nCurrent;
             window.strip->StepNext();
         },
-        [&] { decoder.Decode(); });
+        [&] { decoder.Decode(8, true); });
 }
 BENCHMARK(ScrollingStep)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -164,7 +111,7 @@ void DrawEightPreviews(benchmark::State& state)
 {
     Window window(1000);
     CMainFrame& frame = *window.frame;
-    ReferenceDecoder decoder(TheFolder().first);
+    ReferenceDecoder decoder(ReadWholeFile(TheFolder().first));
     Paired(
         state,
         [&] {
@@ -173,7 +120,7 @@ void DrawEightPreviews(benchmark::State& state)
         },
         [&] {
             for (int i = 0; i < 8; ++i)
-                decoder.Decode();
+                decoder.Decode(8, true);
         });
 }
 BENCHMARK(DrawEightPreviews)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -187,7 +134,7 @@ void CachedSteps(benchmark::State& state)
         ++frame.m_nCurrent;
         window.strip->StepNext();
     }
-    ReferenceDecoder decoder(TheFolder().first);
+    ReferenceDecoder decoder(ReadWholeFile(TheFolder().first));
     Paired(
         state,
         [&] {
@@ -196,7 +143,7 @@ void CachedSteps(benchmark::State& state)
             --frame.m_nCurrent;
             window.strip->StepPrevious();
         },
-        [&] { decoder.Decode(); });
+        [&] { decoder.Decode(8, true); });
 }
 BENCHMARK(CachedSteps)->Unit(benchmark::kMillisecond)->UseManualTime();
 }  // namespace
