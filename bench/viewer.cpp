@@ -128,8 +128,12 @@ private:
 constexpr int kManyPictures = 60;
 // 4 pictures: all of them stay in the picture cache of the default size.
 constexpr int kFewPictures = 4;
+// How long the user looks at a picture before the next key, on the virtual clock.
+constexpr std::uint64_t kLookMs = 500;
 
-void NextUncached(benchmark::State& state, bool fullScreen)
+// pause: the user looks at each picture for a moment before the next key, which lets the
+// strip decode the preview that the next step brings in.
+void NextUncached(benchmark::State& state, bool fullScreen, bool pause)
 {
     Photo& photo = ThePhoto();
     Viewer viewer(photo.Folder(kManyPictures), fullScreen);
@@ -142,10 +146,16 @@ void NextUncached(benchmark::State& state, bool fullScreen)
         viewer.Next();
     // The picture view decodes at half size: the reduction 6000 / 1920 or 4000 / 1080 is 3.
     ReferenceDecoder decoder(photo.bytes);
-    Paired(state, [&] { viewer.Next(); }, [&] { decoder.Decode(2, false); });
+    Paired(
+        state, [&] { viewer.Next(); }, [&] { decoder.Decode(2, false); },
+        [&] {
+            if (pause)
+                PumpFor(kLookMs);
+        });
 }
-BENCHMARK_CAPTURE(NextUncached, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(NextUncached, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextUncached, windowed, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextUncached, windowed_after_a_look, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextUncached, full_screen, true, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void NextCached(benchmark::State& state, bool fullScreen)
 {

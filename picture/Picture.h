@@ -48,6 +48,9 @@ public:
 
     // Loads the picture (from the cache or the file) and draws it; never throws.
     void Show(const CString& path);
+    // Decodes the picture into the cache when it is not there, drawing nothing and without
+    // the wait cursor: loading ahead while the user looks at another one. Never throws.
+    void Preload(const CString& path);
 
     BYTE* GetBits() const { return m_pBits; }
     bool IsPanorama() const;
@@ -65,6 +68,8 @@ protected:
     static constexpr int DefaultPanoramaRatio = 2;
 
     bool Load();
+    // Decodes m_strFile, makes the screen bitmap and stores it; false when there is none.
+    bool DecodeIntoCache();
     bool LookupCache();
     BYTE* Decode();
     void ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex);

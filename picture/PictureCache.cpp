@@ -9,25 +9,45 @@ bool CPicture::Load()
     if (LookupCache())
         return true;
     BeginWaitCursor();
+    bool loaded = false;
     try {
-        // Until the new bitmap stands, nothing may point at the previous one with the new size.
-        m_pBits = nullptr;
-        m_pBits = Decode();
-        if (!m_pBits || m_nWidth == 0 || m_nHeight == 0) {
-            m_pBits = nullptr;
-            m_nWidth = m_nHeight = 0;
-            DrawFailMark();
-            EndWaitCursor();
-            return false;
-        }
-        MakeScreenDib();
-        StoreInCache();
+        loaded = DecodeIntoCache();
     } catch (...) {
         EndWaitCursor();
         throw;
     }
+    if (!loaded)
+        DrawFailMark();
     EndWaitCursor();
+    return loaded;
+}
+
+bool CPicture::DecodeIntoCache()
+{
+    // Until the new bitmap stands, nothing may point at the previous one with the new size.
+    m_pBits = nullptr;
+    m_pBits = Decode();
+    if (!m_pBits || m_nWidth == 0 || m_nHeight == 0) {
+        m_pBits = nullptr;
+        m_nWidth = m_nHeight = 0;
+        return false;
+    }
+    MakeScreenDib();
+    StoreInCache();
     return true;
+}
+
+void CPicture::Preload(const CString& path)
+{
+    m_strFile = path;
+    try {
+        if (!LookupCache())
+            DecodeIntoCache();
+    } catch (...) {
+        // Loading ahead is only a help: the picture fails again, visibly, when it is shown.
+        m_pBits = nullptr;
+        m_nWidth = m_nHeight = 0;
+    }
 }
 
 bool CPicture::LookupCache()

@@ -48,6 +48,7 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnMButtonDown(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
@@ -83,4 +84,12 @@ private:
     // Moves the cell rows of the visible cells by dx, clipped to the same band.
     void ScrollCells(CDC* dc, int dx);
     BOOL OnToolTipText(NMHDR* pNMHDR, LRESULT* pResult);
+
+    // A step that scrolls decodes the preview coming into view, nearly as costly as the
+    // picture itself. So once a step or a new list has been shown, the previews that the
+    // next step either way would bring in are decoded into the cache while the user looks.
+    static constexpr UINT_PTR kPrefetchTimer = 1;
+    static constexpr UINT kPrefetchDelay = 100;
+    void SchedulePrefetch();
+    void Prefetch(int index);
 };

@@ -76,6 +76,7 @@ void CPreView::DrawPreviews()
         }
         if (count > 1 && m_nVisibleCells > 0)
             DrawCellFrame(dc, m_nCurCell, nullptr);
+        SchedulePrefetch();
     }
     ReleaseDC(dc);
 }

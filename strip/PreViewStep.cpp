@@ -17,6 +17,7 @@ void CPreView::StepNext()
             ++m_nCurCell;
             UnmarkCell(m_nCurCell - 1);
             MarkCell(m_nCurCell);
+            SchedulePrefetch();
             return;
         }
         // A pane too narrow for a single cell has nothing to scroll.
@@ -31,6 +32,7 @@ void CPreView::StepNext()
         DrawPreview(dc, last, PictureOfCell(last), false);
         RoundCellCorners(dc, last);
         ReleaseDC(dc);
+        SchedulePrefetch();
         return;
     }
     if (m_nCurCell >= count - 1) {
@@ -56,6 +58,7 @@ void CPreView::StepPrevious()
             --m_nCurCell;
             UnmarkCell(m_nCurCell + 1);
             MarkCell(m_nCurCell);
+            SchedulePrefetch();
             return;
         }
         if (m_nVisibleCells <= 0)
@@ -68,6 +71,7 @@ void CPreView::StepPrevious()
         DrawPreview(dc, 0, PictureOfCell(0), false);
         RoundCellCorners(dc, 0);
         ReleaseDC(dc);
+        SchedulePrefetch();
         return;
     }
     if (m_nCurCell > 0) {
@@ -87,4 +91,31 @@ void CPreView::ScrollCells(CDC* dc, int dx)
 {
     const CRect band(m_nMargin, kFilmEdge, m_nMargin + Pitch() * m_nVisibleCells, m_rcClient.Height() - kFilmEdge);
     dc->ScrollDC(dx, 0, &band, &band, nullptr, nullptr);
+}
+
+void CPreView::SchedulePrefetch()
+{
+    // Setting it again restarts it: only a pause after the last step decodes ahead.
+    SetTimer(kPrefetchTimer, kPrefetchDelay, nullptr);
+}
+
+void CPreView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kPrefetchTimer) {
+        CView::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kPrefetchTimer);
+    const int count = m_pFrame->m_nCount;
+    if (m_pFrame->m_bInfoShown || count <= FitCells() || m_nVisibleCells <= 0)
+        return;
+    if (m_nCurCell >= m_nMiddleCell)
+        Prefetch(PictureOfCell(m_nVisibleCells));
+    if (m_nCurCell <= m_nMiddleCell)
+        Prefetch(PictureOfCell(-1));
+}
+
+void CPreView::Prefetch(int index)
+{
+    m_pFrame->m_PreViewPicture.Preload(CString(m_pFrame->m_Pictures[index]));
 }

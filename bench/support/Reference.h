@@ -49,14 +49,16 @@ private:
 };
 
 // Runs ours and the reference alternately, so that both see the same machine: the time is
-// ours, the counters give the reference's time and the ratio.
-template <class Ours, class Reference>
-void Paired(benchmark::State& state, Ours ours, Reference reference)
+// ours, the counters give the reference's time and the ratio. between() runs untimed before
+// each turn.
+template <class Ours, class Reference, class Between>
+void Paired(benchmark::State& state, Ours ours, Reference reference, Between between)
 {
     using Clock = std::chrono::steady_clock;
     double oursTotal = 0;
     double referenceTotal = 0;
     for (auto _ : state) {
+        between();
         const auto start = Clock::now();
         ours();
         const auto middle = Clock::now();
@@ -69,4 +71,10 @@ void Paired(benchmark::State& state, Ours ours, Reference reference)
     }
     state.counters["reference_ms"] = referenceTotal * 1e3 / static_cast<double>(state.iterations());
     state.counters["ratio"] = oursTotal / referenceTotal;
+}
+
+template <class Ours, class Reference>
+void Paired(benchmark::State& state, Ours ours, Reference reference)
+{
+    Paired(state, ours, reference, [] {});
 }

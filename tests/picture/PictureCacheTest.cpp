@@ -83,3 +83,22 @@ TEST_F(PictureCacheTest, PathsAreCaseSensitive)
     EXPECT_EQ(Find(255, 0, 0), (Box{0, 0, 0, 0}));
     EXPECT_EQ(picture.m_mapCache.GetCount(), 2);
 }
+
+// Loading ahead fills the cache and draws nothing; a file that cannot be read leaves no entry.
+TEST_F(PictureCacheTest, PreloadCachesWithoutDrawing)
+{
+    std::string path = Solid("ahead.jpg", 64, 64, 0, 255, 0);
+    std::string broken = m_dir.WriteFile("broken.jpg", "no picture");
+    TestPicture picture;
+    Ready(picture);
+    picture.Preload(path.c_str());
+    picture.Preload(broken.c_str());
+    EXPECT_EQ(Changed(), (Box{0, 0, 0, 0}));
+    EXPECT_TRUE(picture.IsCached(path));
+    EXPECT_FALSE(picture.IsCached(broken));
+    EXPECT_EQ(picture.GetBits(), nullptr);
+
+    std::filesystem::remove(path);
+    picture.Show(path.c_str());
+    EXPECT_EQ(Find(0, 255, 0), (Box{368, 268, 432, 332}));
+}

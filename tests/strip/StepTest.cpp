@@ -71,6 +71,31 @@ TEST_F(Stepping, BackwardStepFromANewListWrapsAndScrollsRight)
     EXPECT_EQ(Cells(), (std::vector<int>{99, 0, 1, 2, 3}));
 }
 
+// A pause after a step decodes the previews that the next step either way brings in, so
+// the step itself finds them in the cache: shown even when their files have gone since.
+TEST_F(Stepping, APauseDecodesThePreviewsTheNextStepsBringIn)
+{
+    LoadPictures(100);
+    SetStripWidth(600);
+    Next();
+    Next();  // the frame is on the middle cell: the next step either way scrolls
+    ::PumpFor(200);
+    ASSERT_EQ(std::remove(PathOf(5).c_str()), 0);
+    ASSERT_EQ(std::remove(PathOf(99).c_str()), 0);
+    Next();
+    EXPECT_EQ(Cells(), (std::vector<int>{1, 2, 3, 4, 5}));
+    ::PumpFor(200);
+    Previous();
+    Previous();
+    EXPECT_EQ(Cells(), (std::vector<int>{99, 0, 1, 2, 3}));
+
+    // Without the pause the preview is decoded by the step, and a missing file shows its mark.
+    ASSERT_EQ(std::remove(PathOf(98).c_str()), 0);
+    Previous();
+    EXPECT_EQ(IndexInCell(0), -1);
+    EXPECT_TRUE(CellHas(0, Red));
+}
+
 TEST_F(Stepping, AllPicturesFittingWrapTheFrameInsteadOfScrolling)
 {
     LoadPictures(3);
