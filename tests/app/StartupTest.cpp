@@ -105,3 +105,13 @@ TEST_F(AppTest, ScreenSmallerThan640By480EndsWithAMessage)
         TearDown();
     }
 }
+
+// Started in full screen, the keys reach the picture view at once: Escape returns to the
+// window although no pane has been clicked yet.
+TEST_F(AppTest, FullScreenFromTheCommandLineTakesKeysAtOnce)
+{
+    StartWithPictures(2, {"viewmode", "fullscreen"});
+    ASSERT_EQ(Frame().m_bWindowed, 0);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Frame().m_bWindowed, 1);
+}
