@@ -72,6 +72,8 @@ private:
     int PictureOfCell(int cell) const;
     // Whether the window under a client point of this strip is a strip.
     bool IsPreViewAt(CPoint point) const;
+    // The arrow of the stepping zone under the point, if any.
+    void SetZoneCursor(CPoint point);
 
     void FillCell(CDC* dc, int cell, COLORREF color);
     void DrawPreview(CDC* dc, int cell, int index, bool setMaxSize);

@@ -47,12 +47,7 @@ void CPreView::OnLButtonUp(UINT /*nFlags*/, CPoint point)
 {
     if (m_pFrame->m_nCount <= 1)
         return;
-    if (IsPreViewAt(point) && !m_pFrame->m_bInfoShown) {
-        if (point.x > m_rcClient.Width() - m_nMargin)
-            SetCursor(m_hCursorNext);
-        else if (point.x < m_nMargin)
-            SetCursor(m_hCursorPrev);
-    }
+    SetZoneCursor(point);
     Default();
 }
 
@@ -60,14 +55,19 @@ void CPreView::OnMouseMove(UINT /*nFlags*/, CPoint point)
 {
     if (m_pFrame->m_nCount <= 1)
         return;
-    // Over the cells the window's own arrow shows.
-    if (IsPreViewAt(point) && !m_pFrame->m_bInfoShown) {
-        if (point.x > m_rcClient.Width() - m_nMargin)
-            SetCursor(m_hCursorNext);
-        else if (point.x < m_nMargin)
-            SetCursor(m_hCursorPrev);
-    }
+    SetZoneCursor(point);
     Default();
+}
+
+void CPreView::SetZoneCursor(CPoint point)
+{
+    // Over the cells the window's own arrow shows.
+    if (!IsPreViewAt(point) || m_pFrame->m_bInfoShown)
+        return;
+    if (point.x > m_rcClient.Width() - m_nMargin)
+        SetCursor(m_hCursorNext);
+    else if (point.x < m_nMargin)
+        SetCursor(m_hCursorPrev);
 }
 
 void CPreView::OnRButtonDown(UINT /*nFlags*/, CPoint /*point*/)
