@@ -57,7 +57,15 @@ void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
         m_VisitedFolders.clear();
         if (FindHandle(dir + ".", &self).IsOpen()) {
             m_VisitedFolders.insert({self.device, self.inode});
-            ScanSubfolders(dir);
+            // A whole tree can take a while.
+            BeginWaitCursor();
+            try {
+                ScanSubfolders(dir);
+            } catch (...) {
+                EndWaitCursor();
+                throw;
+            }
+            EndWaitCursor();
         }
         m_VisitedFolders.clear();
     } else {

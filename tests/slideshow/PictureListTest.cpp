@@ -1,4 +1,5 @@
 #include "frame/MainFrame.h"
+#include "platform/window/Screen.h"
 
 #include "tests/support/TempDir.h"
 
@@ -102,6 +103,7 @@ TEST_F(PictureList, ScansSubfoldersIntoOneSortedListAndNeverLoops)
     ASSERT_EQ(symlink("b", In("pics/alias").c_str()), 0);
     Load(In("pics"), TRUE);
     EXPECT_EQ(m_frame->m_nCount, 4);
+    EXPECT_EQ(WaitCursorDepth(), 0);  // the scan's wait cursor has ended
 }
 
 TEST_F(PictureList, EmptyOrMissingFoldersGiveAnEmptyListAndAnEmptyPathChangesNothing)
