@@ -48,7 +48,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
             dup2(output, 1);
             dup2(output, 2);
         }
-        execve(argv[0], argv.data(), envp.data());
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
 }

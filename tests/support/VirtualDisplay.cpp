@@ -9,60 +9,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
-
-// Starts a program with the given extra environment entries; its output is discarded.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
-{
-    std::vector<std::string> entries = environment;
-    for (char** entry = environ; *entry; ++entry)
-        entries.emplace_back(*entry);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : entries)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-        // A test that crashes must not leave its servers behind.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return child;
-}
-
-void Stop(pid_t child)
-{
-    if (child <= 0)
-        return;
-    kill(child, SIGTERM);
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        if (waitpid(child, nullptr, WNOHANG) == child)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-}
 
 // Xvfb writes its display number to this descriptor once it accepts clients.
 std::string ReadDisplayNumber(int fd)
@@ -107,11 +57,13 @@ VirtualDisplay::VirtualDisplay(int width, int height) : m_width(width), m_height
     if (pipe(ends) != 0)
         return;
     fcntl(ends[0], F_SETFD, FD_CLOEXEC);
-    m_server = Spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0",
-                      std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"},
-                     {});
+    m_server = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                                 "-noreset"},
+        std::vector<std::string>{}, std::vector<std::string>{}, "/dev/null");
     close(ends[1]);
-    const std::string number = m_server > 0 ? ReadDisplayNumber(ends[0]) : "";
+    const std::string number = m_server->Started() ? ReadDisplayNumber(ends[0]) : "";
     close(ends[0]);
     if (number.empty())
         return;
@@ -123,8 +75,10 @@ VirtualDisplay::~VirtualDisplay()
 {
     if (m_connection)
         XCloseDisplay(m_connection);
-    Stop(m_windowManager);
-    Stop(m_server);
+    // The window manager goes first, while its display is still there.
+    for (std::unique_ptr<ChildProcess>* child : {&m_windowManager, &m_server})
+        if (*child)
+            (*child)->Signal(SIGTERM, 5000);
 }
 
 bool VirtualDisplay::WindowManagerRuns() const
@@ -159,17 +113,17 @@ bool VirtualDisplay::StartWindowManager()
 {
     if (!m_connection)
         return false;
-    m_windowManager = Spawn({"openbox"}, {"DISPLAY=" + m_name});
+    m_windowManager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
+                                                     std::vector<std::string>{"DISPLAY=" + m_name},
+                                                     std::vector<std::string>{}, "/dev/null");
     // openbox announces itself before it handles windows, and drops a window mapped in
     // between: it is ready once it has framed a window of ours.
     const Window probe = XCreateSimpleWindow(m_connection, DefaultRootWindow(m_connection), 0, 0, 8, 8, 0, 0, 0);
     bool managed = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (int attempt = 0; !managed && std::chrono::steady_clock::now() < deadline; ++attempt) {
-        if (waitpid(m_windowManager, nullptr, WNOHANG) == m_windowManager) {
-            m_windowManager = -1;
+        if (m_windowManager->Ended())
             break;
-        }
         if (attempt % 10 == 0 && WindowManagerRuns()) {
             XUnmapWindow(m_connection, probe);
             XMapWindow(m_connection, probe);

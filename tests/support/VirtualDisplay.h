@@ -2,7 +2,10 @@
 // Both end with the object, and with the test program if it dies first.
 #pragma once
 
+#include "tests/support/ChildProcess.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -39,7 +42,7 @@ private:
     int m_width;
     int m_height;
     std::string m_name;
-    pid_t m_server = -1;
-    pid_t m_windowManager = -1;
+    std::unique_ptr<ChildProcess> m_server;
+    std::unique_ptr<ChildProcess> m_windowManager;
     Display* m_connection = nullptr;
 };
