@@ -38,7 +38,8 @@ void* Allocate(std::size_t size)
     return p;
 }
 
-void Release(void* p)
+// Out of line, so that the compiler does not pair this free() with operator new and warn.
+[[gnu::noinline]] void Release(void* p)
 {
     if (p) {
         g_liveBytes -= malloc_usable_size(p);

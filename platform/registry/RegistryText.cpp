@@ -277,7 +277,7 @@ bool RegistryText::AddKey(std::string_view key)
     if (!IsBlank(m_lines.back().text))
         m_lines.push_back(Line{});
     Line section;
-    section.text = "[" + std::string(key) + "]";
+    section.text.append("[").append(key).append("]");
     section.isSection = true;
     section.key = key;
     m_lines.push_back(std::move(section));

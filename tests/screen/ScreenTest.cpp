@@ -15,7 +15,8 @@ namespace {
 
 std::string Describe(const InputEvent& event)
 {
-    const std::string at = " " + std::to_string(event.point.x) + "," + std::to_string(event.point.y);
+    std::string at(" ");
+    at.append(std::to_string(event.point.x)).append(",").append(std::to_string(event.point.y));
     switch (event.type) {
     case InputEvent::KeyDown:
         return "down " + std::to_string(event.key);
@@ -63,7 +64,9 @@ protected:
             InputEvent event;
             if (!m_backend->NextEvent(event, 50) || !wanted(event))
                 continue;
-            seen += (seen.empty() ? "" : "|") + Describe(event);
+            if (!seen.empty())
+                seen += "|";
+            seen += Describe(event);
             if (Describe(event) == last)
                 break;
         }
