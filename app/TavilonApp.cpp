@@ -10,9 +10,11 @@
 #include "platform/afx/DocTemplate.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Screen.h"
+#include "res/ProgramResources.h"
 
 BOOL CTavilonApp::InitInstance()
 {
+    RegisterResources(ProgramResources());
     if (GetSystemMetrics(SM_CXSCREEN) < 640 || GetSystemMetrics(SM_CYSCREEN) < 480) {
         CString text;
         text.LoadString(IDS_SCREEN_TOO_SMALL);

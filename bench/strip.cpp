@@ -3,7 +3,7 @@
 #include "frame/MainFrame.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/WinApp.h"
-#include "platform/backend/Headless.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/MessageLoop.h"
 #include "strip/PreView.h"
 #include "tests/support/JpegWriter.h"

@@ -4,7 +4,7 @@
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
-#include "platform/backend/Headless.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WndDC.h"

@@ -1,5 +1,5 @@
 // Accelerator table 128: the command keys, handled before any pane sees them.
-#include "platform/core/Resources.h"
+#include "res/ProgramResources.h"
 
 #include <iterator>
 
@@ -16,4 +16,4 @@ const AcceleratorEntry kEntries[] = {
 const AcceleratorResource kTable = {128, kEntries, static_cast<int>(std::size(kEntries))};
 }
 
-const AcceleratorResource* FindAcceleratorResource(UINT id) { return id == kTable.id ? &kTable : nullptr; }
+const AcceleratorResource* ProgramAccelerators(UINT id) { return id == kTable.id ? &kTable : nullptr; }

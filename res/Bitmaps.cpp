@@ -1,6 +1,6 @@
 // Bitmaps 138 and 139: the sprocket rows along the top and bottom edges of the preview
 // strip's film. Black, with two white holes whose corner pixels are gray.
-#include "platform/core/Resources.h"
+#include "res/ProgramResources.h"
 
 namespace {
 // Top edge: the holes in rows 4 to 11.
@@ -53,7 +53,7 @@ const BitmapResource kBitmaps[] = {
 };
 }
 
-const BitmapResource* FindBitmapResource(UINT id)
+const BitmapResource* ProgramBitmap(UINT id)
 {
     for (const BitmapResource& b : kBitmaps)
         if (b.id == id)

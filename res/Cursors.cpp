@@ -1,6 +1,6 @@
 // Cursors 106, 135, 136, 146 and 153 as 32 x 32 character grids: '#' black, 'o' white,
 // '.' transparent.
-#include "platform/core/Resources.h"
+#include "res/ProgramResources.h"
 
 namespace {
 // No drop: a circle with a slanted bar.
@@ -192,7 +192,7 @@ const CursorResource kCursors[] = {
 };
 }
 
-const CursorResource* FindCursorResource(UINT id)
+const CursorResource* ProgramCursor(UINT id)
 {
     for (const CursorResource& cursor : kCursors)
         if (cursor.id == id)

@@ -1,6 +1,6 @@
 // The string table. Command texts are a status-bar prompt (empty here), a line break and
 // the tooltip.
-#include "platform/core/Resources.h"
+#include "res/ProgramResources.h"
 
 namespace {
 struct StringEntry {
@@ -36,7 +36,7 @@ const StringEntry kStrings[] = {
 };
 }
 
-const char* FindStringResource(UINT id)
+const char* ProgramString(UINT id)
 {
     for (const StringEntry& e : kStrings)
         if (e.id == id)

@@ -1,5 +1,5 @@
 // Toolbar 128: nine 16 x 15 images in the order of the buttons that use them.
-#include "platform/core/Resources.h"
+#include "res/ProgramResources.h"
 
 #include <iterator>
 
@@ -220,4 +220,4 @@ const ToolbarResource kToolbar = {128, 16, 15, kCommands, static_cast<int>(std::
                                   kImages, static_cast<int>(std::size(kImages))};
 }
 
-const ToolbarResource* FindToolbarResource(UINT id) { return id == kToolbar.id ? &kToolbar : nullptr; }
+const ToolbarResource* ProgramToolbar(UINT id) { return id == kToolbar.id ? &kToolbar : nullptr; }

@@ -1,7 +1,6 @@
 #include "platform/backend/Backend.h"
 
 #include "platform/backend/Headless.h"
-#include "platform/window/WindowSystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,18 +36,6 @@ Backend& TheBackend()
     return *backend;
 }
 
-void InstallBackend(std::unique_ptr<Backend> backend)
-{
-    Current() = std::move(backend);
-    RestartWindowSystem();
-}
-
-HeadlessBackend& InstallHeadlessBackend(int width, int height)
-{
-    auto headless = std::make_unique<HeadlessBackend>(width, height);
-    HeadlessBackend& installed = *headless;
-    InstallBackend(std::move(headless));
-    return installed;
-}
+void ReplaceBackend(std::unique_ptr<Backend> backend) { Current() = std::move(backend); }
 
 HeadlessBackend* TheHeadlessBackend() { return dynamic_cast<HeadlessBackend*>(&TheBackend()); }

@@ -54,3 +54,6 @@ std::unique_ptr<Backend> CreateSdlBackend();
 
 // The backend of this run: headless when TAVILON_BACKEND=headless, else SDL2.
 Backend& TheBackend();
+// Makes backend the backend of this run; the window system's InstallBackend also restarts
+// the window system on it.
+void ReplaceBackend(std::unique_ptr<Backend> backend);

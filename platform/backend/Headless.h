@@ -78,10 +78,5 @@ private:
     std::string m_screenshotPath;
 };
 
-// Makes backend the backend of this run and restarts the window system on it.
-void InstallBackend(std::unique_ptr<Backend> backend);
-// Makes a new headless backend of the given size the backend of this run and restarts the
-// window system on it (every window, message and timer is forgotten).
-HeadlessBackend& InstallHeadlessBackend(int width = 1024, int height = 768);
 // The backend of this run when it is the headless one, else null.
 HeadlessBackend* TheHeadlessBackend();

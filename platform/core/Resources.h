@@ -1,5 +1,6 @@
-// The program's resources, numbered as the framework numbers them. The tables live in
-// res/; the platform finds them through these functions.
+// The program's resources, numbered as the framework numbers them. The program registers
+// its tables at start-up; the platform finds them through the Find functions, which give
+// null for anything not registered.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -57,3 +58,13 @@ struct AcceleratorResource {
     int count;
 };
 const AcceleratorResource* FindAcceleratorResource(UINT id);
+
+struct ResourceTables {
+    const char* (*findString)(UINT id);
+    const BitmapResource* (*findBitmap)(UINT id);
+    const CursorResource* (*findCursor)(UINT id);
+    const ToolbarResource* (*findToolbar)(UINT id);
+    const AcceleratorResource* (*findAccelerator)(UINT id);
+};
+// The tables must outlive every lookup.
+void RegisterResources(const ResourceTables& tables);

@@ -19,6 +19,20 @@ WindowState& TheWindowState()
     return state;
 }
 
+void InstallBackend(std::unique_ptr<Backend> backend)
+{
+    ReplaceBackend(std::move(backend));
+    RestartWindowSystem();
+}
+
+HeadlessBackend& InstallHeadlessBackend(int width, int height)
+{
+    auto headless = std::make_unique<HeadlessBackend>(width, height);
+    HeadlessBackend& installed = *headless;
+    InstallBackend(std::move(headless));
+    return installed;
+}
+
 void StartWindowSystem()
 {
     WindowState& state = TheWindowState();

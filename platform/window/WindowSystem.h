@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/Headless.h"
 
 #include <functional>
 
@@ -14,6 +15,11 @@ void StartWindowSystem();
 // For tests: forgets every window, message, timer and input state and sizes the screen from
 // the backend again.
 void RestartWindowSystem();
+// Makes backend the backend of this run and restarts the window system on it.
+void InstallBackend(std::unique_ptr<Backend> backend);
+// Makes a new headless backend of the given size the backend of this run and restarts the
+// window system on it (every window, message and timer is forgotten).
+HeadlessBackend& InstallHeadlessBackend(int width = 1024, int height = 768);
 // SIGTERM and SIGINT become WM_CLOSE to the main window.
 void InstallCloseSignals();
 

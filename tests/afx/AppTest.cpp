@@ -1,6 +1,7 @@
 #include "tests/afx/TestFrame.h"
 
 #include "platform/afx/WinApp.h"
+#include "platform/window/WindowSystem.h"
 
 #include <csignal>
 #include <functional>

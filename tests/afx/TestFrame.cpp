@@ -1,6 +1,7 @@
 #include "tests/afx/TestFrame.h"
 
 #include "platform/window/Screen.h"
+#include "platform/window/WindowSystem.h"
 
 #include <cstring>
 

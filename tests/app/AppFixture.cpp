@@ -1,6 +1,7 @@
 #include "tests/app/AppFixture.h"
 
 #include "platform/window/MessageLoop.h"
+#include "platform/window/WindowSystem.h"
 #include "tests/support/JpegWriter.h"
 
 #include <cstdio>

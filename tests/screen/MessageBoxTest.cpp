@@ -1,4 +1,4 @@
-#include "platform/backend/Headless.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Screen.h"

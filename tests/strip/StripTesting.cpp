@@ -1,5 +1,6 @@
 #include "tests/strip/StripTesting.h"
 
+#include "platform/window/WindowSystem.h"
 
 void StripTest::SetUp()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/window/MessageBox.h"
 #include "platform/window/Screen.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/WndDC.h"
 
 namespace {

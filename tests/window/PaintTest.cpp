@@ -1,8 +1,9 @@
 #include "tests/window/Recorder.h"
 
 #include "platform/window/Screen.h"
-#include "tests/support/TempDir.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/WndDC.h"
+#include "tests/support/TempDir.h"
 
 #include <climits>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Windows that write the messages they handle into a shared log, as "name message".
 #pragma once
 
-#include "platform/backend/Headless.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/Input.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Wnd.h"
