@@ -1,6 +1,7 @@
 #include "platform/shell/Enumerators.h"
 
 #include <new>
+#include <unordered_map>
 
 namespace {
 
@@ -74,6 +75,10 @@ public:
     {
         if (m_folder && !m_remote)
             m_mounts = ReadMountTable();
+        std::string prefix = ChildPath(m_path, {ItemKind::Folder, 0, ""});
+        for (const MountPoint& mount : m_mounts)
+            if (mount.path.starts_with(prefix) && mount.path.find('/', prefix.size()) == std::string::npos)
+                m_remoteMountPoints[mount.path.substr(prefix.size())] = IsRemoteType(mount.type);
     }
     ~DirectoryEnumerator() override
     {
@@ -83,7 +88,8 @@ public:
 
 private:
     // Hidden names and everything but folders are passed over. Whether a sub-folder lies on a
-    // network mount is known here, from the mount table, so that it is never read to find out.
+    // network mount is known here, from the mount table, so that it is never read to find out;
+    // below a network mount everything is.
     bool NextEntry(ItemEntry& entry) override
     {
         while (m_folder) {
@@ -98,12 +104,11 @@ private:
             entry.kind = ItemKind::Folder;
             entry.text = found->d_name;
             entry.flags = m_remote ? kItemRemote : 0;
-            if (!m_remote) {
-                std::string path = ChildPath(m_path, {ItemKind::Folder, 0, entry.text});
-                if (IsRemoteMountPoint(m_mounts, path) ||
-                    (type == EntryType::LinkedDirectory && RemoteFlag(m_mounts, path)))
-                    entry.flags = kItemRemote;
-            }
+            auto mountPoint = m_remoteMountPoints.find(entry.text);
+            if ((mountPoint != m_remoteMountPoints.end() && mountPoint->second) ||
+                (!m_remote && type == EntryType::LinkedDirectory &&
+                 RemoteFlag(m_mounts, ChildPath(m_path, {ItemKind::Folder, 0, entry.text}))))
+                entry.flags = kItemRemote;
             return true;
         }
         return false;
@@ -113,6 +118,8 @@ private:
     bool m_remote;
     DIR* m_folder;
     std::vector<MountPoint> m_mounts;
+    // The mount points in this folder, by name: whether the last mount there is remote.
+    std::unordered_map<std::string, bool> m_remoteMountPoints;
 };
 
 }

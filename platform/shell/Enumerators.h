@@ -4,7 +4,6 @@
 
 #include "platform/shell/Places.h"
 
-#include <memory>
 
 // Null only when there is no memory; a folder that cannot be read gives an empty one.
 IEnumIDList* NewListEnumerator(std::vector<ItemEntry> entries);

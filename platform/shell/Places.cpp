@@ -1,6 +1,5 @@
 #include "platform/shell/Places.h"
 
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
