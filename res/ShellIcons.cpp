@@ -1,5 +1,5 @@
 // The shell's small icons, 16 x 16, in the order of their indexes in the system image list.
-#include "platform/shell/ShellIcons.h"
+#include "res/ShellIcons.h"
 
 #include <iterator>
 
@@ -213,7 +213,4 @@ const char* const* const kIcons[] = {kFolder, kOpenFolder, kHome, kDesktop, kPic
 static_assert(std::size(kIcons) == ShellIconCount, "one image for every icon");
 }
 
-const char* const* ShellIconImage(int index)
-{
-    return index >= 0 && index < ShellIconCount ? kIcons[index] : nullptr;
-}
+const char* const* const* ProgramShellIcons() { return kIcons; }

@@ -39,9 +39,19 @@ bool IconOfList(LPCITEMIDLIST list, bool open, int& icon)
 
 bool IsRootPath(LPCSTR path) { return path && (std::strcmp(path, "/") == 0 || std::strcmp(path, "C:\\") == 0); }
 
-struct SystemImageList {};
+struct SystemImageList {
+    const char* const* const* images = nullptr;
+};
 SystemImageList g_systemImageList;
 
+}
+
+void RegisterShellIcons(const char* const* const* images) { g_systemImageList.images = images; }
+
+const char* const* ShellIconImage(int index)
+{
+    return g_systemImageList.images && index >= 0 && index < ShellIconCount ? g_systemImageList.images[index]
+                                                                               : nullptr;
 }
 
 HIMAGELIST ShellSystemImageList() { return reinterpret_cast<HIMAGELIST>(&g_systemImageList); }

@@ -4,6 +4,7 @@
 
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
+#include "platform/window/WinTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +18,6 @@ using WCHAR = wchar_t;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
 
-struct HWND__;
-using HWND = HWND__*;
-struct HICON__;
-using HICON = HICON__*;
 // The system image list; what it holds is in platform/shell/ShellIcons.h.
 struct _IMAGELIST;
 using HIMAGELIST = _IMAGELIST*;

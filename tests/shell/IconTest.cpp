@@ -1,5 +1,6 @@
 #include "platform/gdi/Xpm.h"
 #include "platform/shell/ShellIcons.h"
+#include "res/ShellIcons.h"
 #include "tests/shell/ShellFixture.h"
 
 #include <set>
@@ -22,8 +23,12 @@ int IconOf(const std::vector<BYTE>& absoluteId, UINT flags)
 
 }
 
+// The program's images, as start-up hands them over, become the system image list's.
 TEST(ShellIconsTest, AreDistinctSmallImages)
 {
+    RegisterShellIcons(nullptr);
+    EXPECT_EQ(ShellIconImage(ShellIconFolder), nullptr);
+    RegisterShellIcons(ProgramShellIcons());
     std::set<std::vector<std::uint32_t>> seen;
     for (int i = 0; i < ShellIconCount; ++i) {
         XpmImage image;
