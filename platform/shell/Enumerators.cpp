@@ -75,7 +75,7 @@ public:
     {
         if (m_folder && !m_remote)
             m_mounts = ReadMountTable();
-        std::string prefix = ChildPath(m_path, {ItemKind::Folder, 0, ""});
+        std::string prefix = JoinPath(m_path, "");
         for (const MountPoint& mount : m_mounts)
             if (mount.path.starts_with(prefix) && mount.path.find('/', prefix.size()) == std::string::npos)
                 m_remoteMountPoints[mount.path.substr(prefix.size())] = IsRemoteType(mount.type);
@@ -107,7 +107,7 @@ private:
             auto mountPoint = m_remoteMountPoints.find(entry.text);
             if ((mountPoint != m_remoteMountPoints.end() && mountPoint->second) ||
                 (!m_remote && type == EntryType::LinkedDirectory &&
-                 RemoteFlag(m_mounts, ChildPath(m_path, {ItemKind::Folder, 0, entry.text}))))
+                 RemoteFlag(m_mounts, JoinPath(m_path, entry.text))))
                 entry.flags = kItemRemote;
             return true;
         }

@@ -61,14 +61,14 @@ HRESULT Folder::EnumObjects(HWND, DWORD grfFlags, IEnumIDList** ppenumIDList)
 {
     if (!ppenumIDList)
         return E_POINTER;
-    if (m_place.kind == FolderKind::FileSystem && (grfFlags & SHCONTF_FOLDERS))
-        *ppenumIDList = NewDirectoryEnumerator(m_place.path, m_place.remote);
-    else if (m_place.kind == FolderKind::Desktop && (grfFlags & SHCONTF_FOLDERS))
-        *ppenumIDList = NewListEnumerator(DesktopEntries());
-    else if (m_place.kind == FolderKind::Computer && (grfFlags & SHCONTF_FOLDERS))
-        *ppenumIDList = NewListEnumerator(ComputerEntries());
-    else
+    if (!(grfFlags & SHCONTF_FOLDERS) || m_place.kind == FolderKind::Network)
         *ppenumIDList = NewListEnumerator({});
+    else if (m_place.kind == FolderKind::FileSystem)
+        *ppenumIDList = NewDirectoryEnumerator(m_place.path, m_place.remote);
+    else if (m_place.kind == FolderKind::Desktop)
+        *ppenumIDList = NewListEnumerator(DesktopEntries());
+    else
+        *ppenumIDList = NewListEnumerator(ComputerEntries());
     return *ppenumIDList ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -77,13 +77,16 @@ std::string_view DisplayName(const ItemView& view)
     return view.text;
 }
 
-std::string ChildPath(const std::string& folderPath, const ItemView& view)
+std::string JoinPath(const std::string& folderPath, std::string_view name)
 {
-    if (view.kind != ItemKind::Folder)
-        return std::string(view.text);
     std::string path = folderPath;
     if (path.empty() || path.back() != '/')
         path += '/';
-    path += view.text;
+    path += name;
     return path;
+}
+
+std::string ChildPath(const std::string& folderPath, const ItemView& view)
+{
+    return view.kind == ItemKind::Folder ? JoinPath(folderPath, view.text) : std::string(view.text);
 }

@@ -42,5 +42,7 @@ LPITEMIDLIST MakeItem(ItemKind kind, BYTE flags, std::string_view text);
 bool HasPath(ItemKind kind);
 // The name shown for an item: where it begins in the item's text, or a fixed text.
 std::string_view DisplayName(const ItemView& view);
+// folderPath, "/" and name.
+std::string JoinPath(const std::string& folderPath, std::string_view name);
 // The path a file-system item leads to, from the path of the folder that holds it.
 std::string ChildPath(const std::string& folderPath, const ItemView& view);
