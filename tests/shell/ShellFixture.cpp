@@ -3,11 +3,8 @@
 #include "platform/shell/ShellHooks.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
-#include <fstream>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
