@@ -11,10 +11,12 @@
 #include "platform/window/MessageBox.h"
 #include "platform/window/Screen.h"
 #include "res/ProgramResources.h"
+#include "res/ShellIcons.h"
 
 BOOL CTavilonApp::InitInstance()
 {
     RegisterResources(ProgramResources());
+    RegisterShellIcons(ProgramShellIcons());
     if (GetSystemMetrics(SM_CXSCREEN) < 640 || GetSystemMetrics(SM_CYSCREEN) < 480) {
         CString text;
         text.LoadString(IDS_SCREEN_TOO_SMALL);

@@ -1,0 +1,151 @@
+#include "platform/shell/Places.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The value of a line NAME="..." of user-dirs.dirs: "$HOME" at its start stands for the home
+// folder, and anything but an absolute path is ignored.
+std::string ParseUserDir(const std::string& value, const std::string& home)
+{
+    if (value.size() < 2 || value.front() != '"')
+        return "";
+    std::string text;
+    for (size_t i = 1; i < value.size() && value[i] != '"'; ++i) {
+        if (value[i] == '\\' && i + 1 < value.size())
+            ++i;
+        text += value[i];
+    }
+    if (text == "$HOME" || text.starts_with("$HOME/"))
+        return home + text.substr(5);
+    return text.starts_with("/") ? text : "";
+}
+
+std::string UserDir(const std::string& home, const std::string& key)
+{
+    std::string config = Environment("XDG_CONFIG_HOME");
+    if (config.empty() || config[0] != '/')
+        config = home + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line, found;
+    while (std::getline(in, line)) {
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size() + 1, key + "=") != 0)
+            continue;
+        found = ParseUserDir(line.substr(start + key.size() + 1), home);
+    }
+    return found;
+}
+
+bool UnderVolumeFolder(const std::string& path)
+{
+    return path.starts_with("/media/") || path.starts_with("/run/media/") || path.starts_with("/mnt/");
+}
+
+}
+
+BYTE RemoteFlag(const std::vector<MountPoint>& table, const std::string& path)
+{
+    std::unique_ptr<char, decltype(&std::free)> canonical(realpath(path.c_str(), nullptr), &std::free);
+    return canonical && OnRemoteMount(table, canonical.get()) ? kItemRemote : 0;
+}
+
+std::vector<ItemEntry> DesktopEntries()
+{
+    std::vector<ItemEntry> entries;
+    std::vector<MountPoint> table = ReadMountTable();
+    std::string home = Environment("HOME");
+    bool haveHome = !home.empty() && IsDirectory(home);
+    if (haveHome)
+        entries.push_back({ItemKind::Home, RemoteFlag(table, home), home});
+    if (!home.empty()) {
+        for (auto [key, kind] : {std::pair{"XDG_DESKTOP_DIR", ItemKind::Desktop},
+                                 std::pair{"XDG_PICTURES_DIR", ItemKind::Pictures}}) {
+            std::string dir = UserDir(home, key);
+            if (!dir.empty() && IsDirectory(dir) && !(haveHome && SameFile(dir, home)))
+                entries.push_back({kind, RemoteFlag(table, dir), dir});
+        }
+    }
+    entries.push_back({ItemKind::Computer, 0, ""});
+    entries.push_back({ItemKind::Network, 0, ""});
+    return entries;
+}
+
+std::vector<ItemEntry> ComputerEntries()
+{
+    std::vector<MountPoint> table = ReadMountTable();
+    std::vector<ItemEntry> entries{{ItemKind::FileSystemRoot, RemoteFlag(table, "/"), "/"}};
+    for (const MountPoint& mount : table) {
+        if (!UnderVolumeFolder(mount.path))
+            continue;
+        bool listed = false;
+        for (const ItemEntry& entry : entries)
+            listed = listed || entry.text == mount.path;
+        if (!listed)
+            entries.push_back({ItemKind::Volume, IsRemoteMountPoint(table, mount.path) ? kItemRemote : BYTE(0),
+                               mount.path});
+    }
+    return entries;
+}
+
+bool IsHidden(const char* name) { return name[0] == '.'; }
+
+EntryType TypeOf(DIR* folder, const dirent& entry)
+{
+    if (entry.d_type == DT_DIR)
+        return EntryType::Directory;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return EntryType::Other;
+    struct stat st;
+    bool link = entry.d_type == DT_LNK;
+    if (!link) {
+        if (fstatat(dirfd(folder), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return EntryType::Other;
+        if (S_ISDIR(st.st_mode))
+            return EntryType::Directory;
+        link = S_ISLNK(st.st_mode);
+    }
+    if (!link || fstatat(dirfd(folder), entry.d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+        return EntryType::Other;
+    return EntryType::LinkedDirectory;
+}
+
+bool HasSubFolder(const std::string& path)
+{
+    DIR* folder = opendir(path.c_str());
+    if (!folder)
+        return false;
+    bool found = false;
+    while (dirent* entry = readdir(folder)) {
+        if (!IsHidden(entry->d_name) && TypeOf(folder, *entry) != EntryType::Other) {
+            found = true;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}

@@ -1,0 +1,32 @@
+// Where the desktop's items lead, and how a folder of the file system is read.
+#pragma once
+
+#include "platform/shell/Items.h"
+#include "platform/shell/Mounts.h"
+
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+struct ItemEntry {
+    ItemKind kind;
+    BYTE flags;
+    std::string text;
+};
+
+// Home, Desktop and Pictures (those that exist and are not Home), Computer, Network.
+std::vector<ItemEntry> DesktopEntries();
+// "File System" for "/", then the volumes mounted under /media, /run/media and /mnt.
+std::vector<ItemEntry> ComputerEntries();
+
+// kItemRemote when the folder at path lies on a network or FUSE mount.
+BYTE RemoteFlag(const std::vector<MountPoint>& table, const std::string& path);
+
+enum class EntryType { Other, Directory, LinkedDirectory };
+// What a listed entry of the open folder is; a link counts as what it points to. The entry
+// type of the listing is enough for most; links and unknown types are looked up.
+EntryType TypeOf(DIR* folder, const dirent& entry);
+bool IsHidden(const char* name);
+// Whether the folder at path holds a listed sub-folder; it stops at the first one. A folder
+// that cannot be read has none.
+bool HasSubFolder(const std::string& path);

@@ -1,0 +1,105 @@
+#include "tests/shell/ShellFixture.h"
+
+using NameList = std::vector<std::string>;
+
+namespace {
+
+using DesktopTest = ShellTest;
+
+struct DesktopCase {
+    const char* userDirs;  // null: no user-dirs.dirs
+    NameList expected;
+};
+
+class DesktopItems : public ShellTest, public ::testing::WithParamInterface<DesktopCase> {};
+
+}
+
+// Desktop and Pictures are listed only when they exist and are not the home folder itself.
+TEST_P(DesktopItems, InTheirOrder)
+{
+    MakeDir("Desktop");
+    MakeDir("Bilder");
+    if (GetParam().userDirs)
+        WriteUserDirs(GetParam().userDirs);
+    FolderPtr desktop = Desktop();
+    EXPECT_EQ(Names(List(desktop.get())), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserDirs, DesktopItems,
+    ::testing::Values(
+        DesktopCase{"# written by the desktop\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n  XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n",
+                    {"Home", "Desktop", "Pictures", "Computer", "Network"}},
+        DesktopCase{"XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_PICTURES_DIR=\"$HOME/Missing\"\n", {"Home", "Computer", "Network"}},
+        DesktopCase{"XDG_DESKTOP_DIR=\"$HOME\"\nXDG_PICTURES_DIR=\"Bilder\"\n", {"Home", "Computer", "Network"}},
+        DesktopCase{nullptr, {"Home", "Computer", "Network"}}));
+
+
+TEST_F(DesktopTest, VirtualFoldersAreFoldersOutsideTheFileSystem)
+{
+    MakeDir("Desktop");
+    MakeDir("Desktop/inner");
+    WriteUserDirs("XDG_DESKTOP_DIR=\"" + HomePath("Desktop") + "\"\n");
+    FolderPtr desktop = Desktop();
+    std::vector<ShellItem> items = List(desktop.get());
+    const ULONG folder = SFGAO_FOLDER, inFileSystem = SFGAO_FOLDER | SFGAO_FILESYSTEM;
+    EXPECT_EQ(Find(items, "Home").attributes, inFileSystem | SFGAO_HASSUBFOLDER);
+    EXPECT_EQ(Find(items, "Desktop").attributes, inFileSystem | SFGAO_HASSUBFOLDER);
+    EXPECT_EQ(Find(items, "Computer").attributes, folder | SFGAO_HASSUBFOLDER);
+    EXPECT_EQ(Find(items, "Network").attributes, folder);
+
+    EXPECT_EQ(PathOf({"Home"}), Home());
+    EXPECT_EQ(PathOf({"Desktop"}), HomePath("Desktop"));
+    EXPECT_EQ(PathOf({"Desktop", "inner"}), HomePath("Desktop/inner"));
+    EXPECT_EQ(PathOf({"Computer"}), std::nullopt);
+    EXPECT_EQ(PathOf({"Network"}), std::nullopt);
+    EXPECT_EQ(PathOf({}), std::nullopt);
+
+    FolderPtr network = Bind(desktop.get(), Find(items, "Network"));
+    ASSERT_TRUE(network);
+    EXPECT_TRUE(List(network.get()).empty());
+}
+
+// The table's own escapes (\040 for a blank) are read; only mounts below the three volume
+// folders count, and a network volume is marked without being read (this one does not exist).
+TEST_F(DesktopTest, ComputerHoldsTheFileSystemAndTheMountedVolumes)
+{
+    WriteMountTable({{"/", "ext4"},
+                     {"/proc", "proc"},
+                     {"/mnt", "tmpfs"},
+                     {"/media2/other", "ext4"},
+                     {"/media/user/USB\\040STICK", "vfat"},
+                     {"/run/media/user/CARD", "exfat"},
+                     {"/mnt/backup", "ext4"},
+                     {"/mnt/backup", "ext4"},
+                     {"/mnt/nas", "nfs4"}});
+    FolderPtr computer = Open({"Computer"});
+    ASSERT_TRUE(computer);
+    std::vector<ShellItem> items = List(computer.get());
+    EXPECT_EQ(Names(items), (NameList{"File System", "backup", "CARD", "nas", "USB STICK"}));
+    EXPECT_EQ(Find(items, "File System").attributes, SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_HASSUBFOLDER);
+    EXPECT_EQ(Find(items, "nas").attributes, SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_HASSUBFOLDER);
+    EXPECT_EQ(Find(items, "CARD").attributes, SFGAO_FOLDER | SFGAO_FILESYSTEM);
+
+    EXPECT_EQ(PathOf({"Computer", "File System"}), "/");
+    EXPECT_EQ(PathOf({"Computer", "USB STICK"}), "/media/user/USB STICK");
+    EXPECT_EQ(PathOf({"Computer", "File System", "proc"}), "/proc");
+}
+
+// The tree sorts the desktop's items with CompareIDs: it must keep the desktop's own order.
+TEST_F(DesktopTest, CompareIDsKeepsTheDesktopOrder)
+{
+    MakeDir("Desktop");
+    MakeDir("Pictures");
+    WriteUserDirs("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
+    FolderPtr desktop = Desktop();
+    std::vector<ShellItem> items = List(desktop.get());
+    ASSERT_EQ(items.size(), 5u);
+    for (size_t i = 0; i < items.size(); ++i)
+        for (size_t j = 0; j < items.size(); ++j) {
+            auto order = static_cast<std::int16_t>(HRESULT_CODE(desktop->CompareIDs(0, items[i].Id(), items[j].Id())));
+            EXPECT_EQ(order < 0, i < j) << items[i].name << " " << items[j].name;
+            EXPECT_EQ(order == 0, i == j) << items[i].name << " " << items[j].name;
+        }
+}
