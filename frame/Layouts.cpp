@@ -2,8 +2,11 @@
 // window always covers the screen; what is not to be seen is pushed past its edges.
 #include "frame/MainFrame.h"
 
+#include "pictureview/PictureView.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/Screen.h"
+#include "strip/PreView.h"
+#include "tree/SelectionView.h"
 
 namespace {
 // Beyond the collapsed tree column and its bar, and beyond the toolbar and the collapsed
@@ -21,6 +24,18 @@ void CMainFrame::PlaceWindow()
     // The frame now reaches further left than the screen; the toolbar stays on it.
     if (!m_bTreeShown)
         m_wndToolBar.SetWindowPos(nullptr, kHiddenTreeWidth, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    FollowViewMode();
+}
+
+// Whichever way a mode was reached (a key, a button, the command line), a pane pushed past
+// the screen's edge does not keep the keys: the picture view takes them.
+void CMainFrame::FollowViewMode()
+{
+    const bool fullScreen = m_bWindowed == 0;
+    CView* active = GetActiveView();
+    const bool treeOff = fullScreen || !m_bTreeShown;
+    if ((active == m_pSelectionView && treeOff) || (active == m_pPreView && fullScreen))
+        SetActiveView(m_pPictureView);
 }
 
 void CMainFrame::HideTree()

@@ -113,6 +113,8 @@ protected:
 
 private:
     void ReleaseKeys();
+    // After every placement: the focus where the mode wants it.
+    void FollowViewMode();
 
     // While the list is built: the ASCII-lower-cased copy of each entry of m_Pictures, which
     // decides the order (all in one text, each ended by a zero byte, found by its offset), and
