@@ -89,14 +89,14 @@ void CMainFrame::LeaveFullScreen()
     ShowCursor(TRUE);
 }
 
+// Full screen needs a picture to show, but is always left: without pictures it would be a
+// white screen with no pointer and no way out.
 void CMainFrame::ToggleFullScreen()
 {
-    if (!m_bHavePictures)
-        return;
-    if (m_bWindowed != 0)
-        EnterFullScreen();
-    else
+    if (m_bWindowed == 0)
         LeaveFullScreen();
+    else if (m_bHavePictures)
+        EnterFullScreen();
 }
 
 void CMainFrame::ToggleTree()

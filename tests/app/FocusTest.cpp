@@ -1,7 +1,14 @@
-// Which pane takes the keys in each view mode, however it was reached.
+// Which pane takes the keys in each view mode, however it was reached; full screen is left by
+// Escape and F11 also when no picture is left to show.
 #include "tests/support/app/AppTest.h"
 
+#include "platform/window/MessageBox.h"
+
+#include <functional>
+
 namespace {
+const CRect kWindowedView(178, 132, 1024, 768);
+
 struct ModeCase {
     const char* name;
     std::vector<std::string> words;
@@ -30,6 +37,52 @@ TEST_F(AppTest, APaneOffTheScreenNeverHoldsTheKeys)
         EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&View()));
         Key('K');
         EXPECT_EQ(Shown(), 2);
+        TearDown();
+    }
+}
+
+TEST_F(AppTest, FullScreenIsLeftWithoutPictures)
+{
+    const auto emptyFolder = [this] {
+        WritePictures(0);
+        ASSERT_TRUE(Start({"path", "$DIR", "viewmode", "fullscreen"}));
+    };
+    const auto missingFolder = [this] { ASSERT_TRUE(Start({"path", pictures / "gone", "viewmode", "fullscreen"})); };
+    const auto lastDeleted = [this] {
+        StartWithPictures(1, {"viewmode", "fullscreen"});
+        screen->QueueMessageBoxAnswer(IDYES);
+        Key(VK_DELETE);
+        ASSERT_EQ(Frame().m_nCount, 0);
+    };
+    const auto infoScreen = [this] {
+        StartWithPictures(2, {"viewmode", "fullscreen"});
+        Key(VK_F1);
+        ASSERT_TRUE(Frame().m_bInfoShown);
+    };
+    struct {
+        const char* name;
+        std::function<void()> reach;
+        UINT key;
+    } cases[] = {
+        {"started on an empty folder, Escape", emptyFolder, VK_ESCAPE},
+        {"started on an empty folder, F11", emptyFolder, VK_F11},
+        {"started on a missing folder, Escape", missingFolder, VK_ESCAPE},
+        {"the last picture deleted, Escape", lastDeleted, VK_ESCAPE},
+        {"the last picture deleted, F11", lastDeleted, VK_F11},
+        {"the info screen opened, Escape", infoScreen, VK_ESCAPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.reach();
+        ASSERT_EQ(Frame().m_bWindowed, 0);
+        ASSERT_FALSE(screen->CursorVisible());
+        Key(c.key);
+        EXPECT_EQ(Frame().m_bWindowed, 1);
+        EXPECT_TRUE(screen->CursorVisible());
+        EXPECT_EQ(View().ClientRectOnScreen(), kWindowedView);
+        // Without pictures there is no way back into full screen.
+        Key(VK_F11);
+        EXPECT_EQ(Frame().m_bWindowed, 1);
         TearDown();
     }
 }
