@@ -27,11 +27,16 @@ void CMainFrame::PlaceWindow()
     FollowViewMode();
 }
 
-// Whichever way a mode was reached (a key, a button, the command line), a pane pushed past
-// the screen's edge does not keep the keys: the picture view takes them.
+// Whichever way a mode was reached (a key, a button, the command line, several modes in a
+// row), the pointer is hidden exactly in full screen, and a pane pushed past the screen's
+// edge does not keep the keys: the picture view takes them.
 void CMainFrame::FollowViewMode()
 {
     const bool fullScreen = m_bWindowed == 0;
+    if (fullScreen != m_bCursorHidden) {
+        m_bCursorHidden = fullScreen;
+        ShowCursor(fullScreen ? FALSE : TRUE);
+    }
     CView* active = GetActiveView();
     const bool treeOff = fullScreen || !m_bTreeShown;
     if ((active == m_pSelectionView && treeOff) || (active == m_pPreView && fullScreen))
@@ -74,19 +79,16 @@ void CMainFrame::ApplyFullScreenLayout()
     PlaceWindow();
 }
 
-// The cursor calls come in pairs: it is hidden exactly while the window is in full screen.
 void CMainFrame::EnterFullScreen()
 {
     m_bWindowed = 0;
     ApplyFullScreenLayout();
-    ShowCursor(FALSE);
 }
 
 void CMainFrame::LeaveFullScreen()
 {
     m_bWindowed = 1;
     ApplyWindowedLayout();
-    ShowCursor(TRUE);
 }
 
 // Full screen needs a picture to show, but is always left: without pictures it would be a

@@ -1,5 +1,5 @@
-// Which pane takes the keys in each view mode, however it was reached; full screen is left by
-// Escape and F11 also when no picture is left to show.
+// Which pane takes the keys and whether the pointer shows, in each view mode however it was
+// reached; full screen is left by Escape and F11 also when no picture is left to show.
 #include "tests/support/app/AppTest.h"
 
 #include "platform/window/MessageBox.h"
@@ -83,6 +83,33 @@ TEST_F(AppTest, FullScreenIsLeftWithoutPictures)
         // Without pictures there is no way back into full screen.
         Key(VK_F11);
         EXPECT_EQ(Frame().m_bWindowed, 1);
+        TearDown();
+    }
+}
+
+TEST_F(AppTest, PointerShowsExactlyInTheWindowWhateverTheWords)
+{
+    struct {
+        std::vector<std::string> words;
+        std::vector<UINT> keys;
+        int windowed;
+    } cases[] = {
+        {{"viewmode", "fullscreen", "viewmode", "browserview"}, {}, 1},
+        {{"viewmode", "fullscreen", "viewmode", "withpreview"}, {}, 1},
+        {{"viewmode", "fullscreen", "viewmode", "fullscreen"}, {}, 0},
+        {{"viewmode", "fullscreen", "viewmode", "fullscreen"}, {VK_F11}, 1},
+        {{"viewmode", "fullscreen", "viewmode", "withpreview"}, {VK_F11, VK_F11}, 1},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& word : c.words)
+            line += word + " ";
+        SCOPED_TRACE(line + "and " + std::to_string(c.keys.size()) + " times F11");
+        StartWithPictures(2, c.words);
+        for (UINT key : c.keys)
+            Key(key);
+        ASSERT_EQ(Frame().m_bWindowed, c.windowed);
+        EXPECT_EQ(screen->CursorVisible(), c.windowed == 1);
         TearDown();
     }
 }
