@@ -30,7 +30,8 @@
 //   Shown()                        the number of the picture the view shows, 0 for none.
 //   ScreenColour(x, y)             what the screen shows; StripPixel, ViewPixel in a pane.
 //   IndexInCell(cell), CellHas, IsFramed, FramedCells   what the strip's cells show.
-//   Near(a, b, tolerance)          colours that differ by at most tolerance in each channel.
+//   Near(a, b, tolerance)          colours that differ by at most tolerance in each channel
+//                                  (tests/support/Colours.h).
 #pragma once
 
 #include "app/TavilonApp.h"
@@ -38,6 +39,7 @@
 #include "pictureview/PictureView.h"
 #include "platform/backend/Headless.h"
 #include "strip/PreView.h"
+#include "tests/support/Colours.h"
 #include "tests/support/SettingsHome.h"
 #include "tests/support/TempDir.h"
 #include "tree/SelectionView.h"
@@ -71,8 +73,6 @@ constexpr int kStripWidth846 = 1024;
 // The colour of list entry i: distinct for the first 128 entries, and far enough apart that
 // a decoded preview is still told from its neighbours.
 inline COLORREF ColourOf(int i) { return RGB(40 + (i % 8) * 25, 40 + (i / 8 % 8) * 25, 40 + (i / 64) * 100); }
-
-bool Near(COLORREF a, COLORREF b, int tolerance = 8);
 
 class AppTest : public ::testing::Test {
 protected:
