@@ -60,7 +60,7 @@ TEST_F(AppTest, DeletingTheOnlyPictureClearsTheView)
     StartWithPictures(1);
     screen->QueueMessageBoxAnswer(IDYES);
     Key(VK_DELETE);
-    EXPECT_TRUE(ScreenColour(ViewCentre().x, ViewCentre().y) == White);
+    EXPECT_EQ(ScreenColour(ViewCentre().x, ViewCentre().y), White);
     for (UINT id : {ID_FULL_SCREEN, ID_NEXT_PICTURE, ID_PREVIOUS_PICTURE, ID_DELETE_PICTURE, ID_START_AUTO_SHOW})
         EXPECT_FALSE(Frame().IsCommandEnabled(id)) << id;
 }

@@ -70,6 +70,7 @@ TEST_F(FilmTest, EmptyFilmShowsSprocketsBarsAndRoundedWhiteFrames)
 struct FitCase {
     int screenWidth;
     bool treeShown;
+    int stripWidth;
     int preViewX;
     int cells;
 };
@@ -87,26 +88,25 @@ TEST_P(CellsThatFit, ShowAsManyPicturesAsWholeCellsFit)
     if (!c.treeShown)
         words.insert(words.end(), {"viewmode", "withpreview"});
     ASSERT_TRUE(Start(words, c.screenWidth));
+    CRect client;
+    Strip().GetClientRect(&client);
+    ASSERT_EQ(client.Width(), c.stripWidth);
     EXPECT_EQ(Strip().m_nVisibleCells, c.cells);
     EXPECT_EQ(Strip().m_nMiddleCell, (c.cells - 1) / 2);
     if (c.preViewX == W) {
-        CRect client;
-        Strip().GetClientRect(&client);
         for (int cell = 0; cell < c.cells; ++cell)
             EXPECT_EQ(IndexInCell(cell), cell);
-        if (CellLeft(c.cells) + W / 2 < client.Width()) {
+        if (CellLeft(c.cells) + W / 2 < c.stripWidth) {
             EXPECT_EQ(IndexInCell(c.cells), -1);
         }
     }
 }
 
-// Strips of 462, 600, 846 and 1024 pixels; two cells of 206 and a gap fit into 462 less the
-// margins, two of 207 do not.
+// Two cells of 206 and a gap fit into 462 less the margins, two of 207 do not.
 INSTANTIATE_TEST_SUITE_P(Widths, CellsThatFit,
-                         ::testing::Values(FitCase{kStripWidth462, true, W, 3}, FitCase{kStripWidth600, true, W, 5},
-                                           FitCase{kStripWidth846, true, W, 7}, FitCase{1024, false, W, 9},
-                                           FitCase{kStripWidth462, true, 206, 2},
-                                           FitCase{kStripWidth462, true, 207, 1}));
+                         ::testing::Values(FitCase{640, true, 462, W, 3}, FitCase{kStripWidth600, true, 600, W, 5},
+                                           FitCase{1024, true, 846, W, 7}, FitCase{1024, false, 1024, W, 9},
+                                           FitCase{640, true, 462, 206, 2}, FitCase{640, true, 462, 207, 1}));
 
 TEST_F(FilmTest, CellsShowThePicturesAroundTheCurrentOneCyclically)
 {

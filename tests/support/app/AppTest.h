@@ -22,12 +22,15 @@
 //   Key(vk), CtrlKey(vk)           a key press in the pane that has the focus.
 //   Click(button, point), Wheel(point, notches), MoveTo(point)   at a point on the screen.
 //   ClickStrip(x, y), MoveOverStrip(x, y)   at a point of the strip's client area.
-//   PumpFor(ms)                    lets ms pass on the virtual clock.
+//   Pump(), PumpFor(ms)            runs the loop until idle; lets ms pass on the virtual clock.
+//   screen                         the headless screen itself: other input (Inject), the
+//                                  answers to message boxes, the cursor shown.
 //   SelectFolder(path)             what choosing a folder in the tree does: the tree does
 //                                  not list folders yet.
 // Looking
 //   Frame(), View(), Strip(), Tree()   the main window and its panes.
 //   Shown()                        the number of the picture the view shows, 0 for none.
+//   ViewCentre(), StripOnScreen(x, y)   points on the screen; CursorHotX() the cursor.
 //   ScreenColour(x, y)             what the screen shows; StripPixel, ViewPixel in a pane.
 //   IndexInCell(cell), CellHas, IsFramed, FramedCells   what the strip's cells show.
 //   Near(a, b, tolerance)          colours that differ by at most tolerance in each channel
@@ -65,10 +68,8 @@ constexpr int P = W + 10;
 constexpr int kCellTop = 14;
 inline int CellLeft(int cell) { return 20 + cell * P; }
 
-// The screen widths that make the strip so wide beside the tree: 462, 600 and 846 pixels.
-constexpr int kStripWidth462 = 640;
+// The screen width that makes the strip beside the tree 600 pixels wide: five cells.
 constexpr int kStripWidth600 = 778;
-constexpr int kStripWidth846 = 1024;
 
 // The colour of list entry i: distinct for the first 128 entries, and far enough apart that
 // a decoded preview is still told from its neighbours.
