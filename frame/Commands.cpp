@@ -14,7 +14,9 @@ struct Command {
 bool HavePictures(const CMainFrame& frame) { return frame.m_bHavePictures; }
 
 const Command kCommands[] = {
-    {ID_FULL_SCREEN, &CMainFrame::ToggleFullScreen, HavePictures},
+    // Without pictures full screen can still be left.
+    {ID_FULL_SCREEN, &CMainFrame::ToggleFullScreen,
+     [](const CMainFrame& frame) { return frame.m_bHavePictures || frame.m_bWindowed == 0; }},
     {ID_NEXT_PICTURE, &CMainFrame::NextPicture, HavePictures},
     {ID_PREVIOUS_PICTURE, &CMainFrame::PreviousPicture, HavePictures},
     {ID_INFO, &CMainFrame::ShowInfo, [](const CMainFrame& frame) { return !frame.m_bAutoShow; }},

@@ -2,8 +2,11 @@
 // window always covers the screen; what is not to be seen is pushed past its edges.
 #include "frame/MainFrame.h"
 
+#include "pictureview/PictureView.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/Screen.h"
+#include "strip/PreView.h"
+#include "tree/SelectionView.h"
 
 namespace {
 // Beyond the collapsed tree column and its bar, and beyond the toolbar and the collapsed
@@ -21,6 +24,23 @@ void CMainFrame::PlaceWindow()
     // The frame now reaches further left than the screen; the toolbar stays on it.
     if (!m_bTreeShown)
         m_wndToolBar.SetWindowPos(nullptr, kHiddenTreeWidth, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    FollowViewMode();
+}
+
+// Whichever way a mode was reached (a key, a button, the command line, several modes in a
+// row), the pointer is hidden exactly in full screen, and a pane pushed past the screen's
+// edge does not keep the keys: the picture view takes them.
+void CMainFrame::FollowViewMode()
+{
+    const bool fullScreen = m_bWindowed == 0;
+    if (fullScreen != m_bCursorHidden) {
+        m_bCursorHidden = fullScreen;
+        ShowCursor(fullScreen ? FALSE : TRUE);
+    }
+    CView* active = GetActiveView();
+    const bool treeOff = fullScreen || !m_bTreeShown;
+    if ((active == m_pSelectionView && treeOff) || (active == m_pPreView && fullScreen))
+        SetActiveView(m_pPictureView);
 }
 
 void CMainFrame::HideTree()
@@ -59,29 +79,26 @@ void CMainFrame::ApplyFullScreenLayout()
     PlaceWindow();
 }
 
-// The cursor calls come in pairs: it is hidden exactly while the window is in full screen.
 void CMainFrame::EnterFullScreen()
 {
     m_bWindowed = 0;
     ApplyFullScreenLayout();
-    ShowCursor(FALSE);
 }
 
 void CMainFrame::LeaveFullScreen()
 {
     m_bWindowed = 1;
     ApplyWindowedLayout();
-    ShowCursor(TRUE);
 }
 
+// Full screen needs a picture to show, but is always left: without pictures it would be a
+// white screen with no pointer and no way out.
 void CMainFrame::ToggleFullScreen()
 {
-    if (!m_bHavePictures)
-        return;
-    if (m_bWindowed != 0)
-        EnterFullScreen();
-    else
+    if (m_bWindowed == 0)
         LeaveFullScreen();
+    else if (m_bHavePictures)
+        EnterFullScreen();
 }
 
 void CMainFrame::ToggleTree()

@@ -113,6 +113,9 @@ protected:
 
 private:
     void ReleaseKeys();
+    // After every placement: the pointer and the focus as the mode wants them.
+    void FollowViewMode();
+    bool m_bCursorHidden = false;
 
     // While the list is built: the ASCII-lower-cased copy of each entry of m_Pictures, which
     // decides the order (all in one text, each ended by a zero byte, found by its offset), and

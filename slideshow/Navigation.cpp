@@ -90,6 +90,7 @@ void CMainFrame::HandleKey(UINT nChar, UINT, UINT)
             NextPicture();
         }
     }
-    if (m_bHavePictures && nChar == VK_ESCAPE && m_bWindowed == 0)
+    // Also after the last picture has gone: full screen is never a trap.
+    if (nChar == VK_ESCAPE && m_bWindowed == 0)
         ToggleFullScreen();
 }

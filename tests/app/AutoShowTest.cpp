@@ -1,5 +1,5 @@
 // The automatic show on the virtual clock.
-#include "tests/app/AppFixture.h"
+#include "tests/support/app/AppTest.h"
 
 #include "frame/CommandIds.h"
 

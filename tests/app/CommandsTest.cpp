@@ -1,5 +1,5 @@
 // The commands' enable rules, the toolbar, and the command keys.
-#include "tests/app/AppFixture.h"
+#include "tests/support/app/AppTest.h"
 
 #include "frame/CommandIds.h"
 #include "platform/afx/FrameWnd.h"

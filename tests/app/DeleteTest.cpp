@@ -1,5 +1,5 @@
 // Deleting the current picture after the question.
-#include "tests/app/AppFixture.h"
+#include "tests/support/app/AppTest.h"
 
 #include "frame/CommandIds.h"
 #include "platform/window/MessageBox.h"
@@ -60,7 +60,7 @@ TEST_F(AppTest, DeletingTheOnlyPictureClearsTheView)
     StartWithPictures(1);
     screen->QueueMessageBoxAnswer(IDYES);
     Key(VK_DELETE);
-    EXPECT_TRUE(IsWhite(PixelAt(ViewCentre().x, ViewCentre().y)));
+    EXPECT_EQ(ScreenColour(ViewCentre().x, ViewCentre().y), White);
     for (UINT id : {ID_FULL_SCREEN, ID_NEXT_PICTURE, ID_PREVIOUS_PICTURE, ID_DELETE_PICTURE, ID_START_AUTO_SHOW})
         EXPECT_FALSE(Frame().IsCommandEnabled(id)) << id;
 }

@@ -1,5 +1,5 @@
 // Where the window, its toolbar and its panes lie on a 1024 x 768 screen in each view mode.
-#include "tests/app/AppFixture.h"
+#include "tests/support/app/AppTest.h"
 
 #include "strip/PreView.h"
 #include "tree/SelectionView.h"

@@ -1,6 +1,6 @@
 // Keys and mouse buttons in the picture view: they step through the list, mark a picture in
 // the strip, pan a panorama, and switch between the window and full screen.
-#include "tests/app/AppFixture.h"
+#include "tests/support/app/AppTest.h"
 
 #include "tree/SelectionView.h"
 
@@ -52,6 +52,10 @@ TEST_F(AppTest, KeysInThePictureView)
         StartWithPictures(c.count, c.fullScreen ? std::vector<std::string>{"viewmode", "fullscreen"}
                                                 : std::vector<std::string>{},
                           c.panorama ? 2400 : 64, c.panorama ? 300 : 48);
+        // In the window the tree has the keys until the picture view is clicked; in full
+        // screen the view has them from the start.
+        if (!c.fullScreen)
+            Click(InputEvent::Left, ViewCentre());
         for (UINT key : c.keys)
             Key(key);
         EXPECT_EQ(Frame().m_nCurrent, c.current);

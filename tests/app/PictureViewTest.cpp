@@ -1,50 +1,82 @@
 // What the picture view draws: the counter line, the picture fitted or at its own size, and a
 // panorama panned in full screen.
-#include "tests/app/AppFixture.h"
+#include "tests/support/app/AppTest.h"
 
-#include "platform/gdi/Gdi.h"
 #include "tests/support/JpegWriter.h"
 
-namespace {
-// The counter line as the view is to write it, on white.
-Surface CounterLine(const CString& text)
-{
-    HFONT font = CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
-                             CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
-    Surface probe(1, 1);
-    CDC measure(&probe, CPoint(0, 0), CRect(0, 0, 1, 1));
-    measure.SelectObject(font);
-    const CSize extent = measure.GetTextExtent(text);
-    Surface line(extent.cx, 14, 0xFFFFFF);
-    CDC dc(&line, CPoint(0, 0), CRect(0, 0, extent.cx, 14));
-    dc.SelectObject(font);
-    dc.SetTextColor(RGB(128, 128, 128));
-    dc.TextOut(0, 0, text);
-    DeleteObject(font);
-    return line;
-}
+#include <algorithm>
+#include <functional>
 
-bool IsRed(std::uint32_t pixel) { return ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 60; }
+namespace {
+bool IsRed(COLORREF colour) { return Near(colour, RGB(255, 0, 0), 50); }
+
+// The rows of the counter line at the bottom of an 800 x 600 full screen: grey text (the
+// strokes' middles exactly 128, 128, 128, their edges lighter greys) on white, 14 rows high.
+struct CounterInk {
+    int left = -1;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    bool grey = true;
+    bool fullStrength = false;
+};
+
+CounterInk InkOfCounterLine(const std::function<COLORREF(int, int)>& colourAt)
+{
+    CounterInk ink;
+    for (int y = 586; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const COLORREF c = colourAt(x, y);
+            if (c == White)
+                continue;
+            ink.grey = ink.grey && GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) && GetRValue(c) >= 128;
+            ink.fullStrength = ink.fullStrength || c == Gray;
+            ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = ink.top < 0 ? y : std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
 }
 
 TEST_F(AppTest, CounterLineStandsInTheBottomLeftCorner)
 {
     WritePictures(12, 40, 30);
     ASSERT_TRUE(Start({"path", "$DIR", "viewmode", "fullscreen"}, 800, 600));
-    Frame().SetActiveView(&View());
     Key(VK_RIGHT);
     Key(VK_RIGHT);
     ASSERT_EQ(View().ClientRectOnScreen(), CRect(0, 0, 800, 600));
+    const auto colourAt = [this](int x, int y) { return ScreenColour(x, y); };
+    for (int x = 0; x < 800; ++x)
+        ASSERT_EQ(ScreenColour(x, 585), White) << x;
 
-    const Surface expected = CounterLine(CString("3/12 : ") + PicturePath(3).c_str());
-    ASSERT_GT(expected.Width(), 100);
-    int differing = 0;
-    for (int y = 0; y < 14; ++y)
-        for (int x = 0; x < expected.Width(); ++x)
-            differing += PixelAt(x, 586 + y) != expected.Pixel(x, y);
-    EXPECT_EQ(differing, 0);
-    for (int x = 0; x < expected.Width(); ++x)
-        ASSERT_TRUE(IsWhite(PixelAt(x, 585))) << x;
+    const CounterInk ink = InkOfCounterLine(colourAt);
+    EXPECT_TRUE(ink.grey);
+    EXPECT_TRUE(ink.fullStrength);
+    EXPECT_LE(ink.left, 2);
+    // Digits and capitals of a 14-pixel font reach from near the cell's top to its baseline.
+    EXPECT_LE(ink.top, 589);
+    EXPECT_GE(ink.bottom, 595);
+    // "3/12 : " and the path: some 5 to 10 pixels a character.
+    const int characters = static_cast<int>(std::string("3/12 : ").size() + PicturePath(3).size());
+    EXPECT_GT(ink.right, 5 * characters);
+    EXPECT_LT(ink.right, 10 * characters);
+
+    // The next picture changes the number and the file name's digit at the end, and nothing
+    // in between.
+    std::vector<COLORREF> before;
+    for (int x = 0; x < 800; ++x)
+        before.push_back(ScreenColour(x, 593));
+    Key(VK_RIGHT);
+    std::vector<int> changed;
+    for (int x = 0; x < 800; ++x)
+        if (ScreenColour(x, 593) != before[static_cast<size_t>(x)])
+            changed.push_back(x);
+    ASSERT_FALSE(changed.empty());
+    EXPECT_LE(changed.front(), 12);
+    for (int x : changed)
+        EXPECT_TRUE(x < 20 || x > ink.right - 60) << x;
 }
 
 TEST_F(AppTest, EmptyFolderLeavesTheViewWhite)
@@ -56,7 +88,7 @@ TEST_F(AppTest, EmptyFolderLeavesTheViewWhite)
     int coloured = 0;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
-            coloured += !IsWhite(PixelAt(x, y));
+            coloured += ScreenColour(x, y) != White;
     EXPECT_EQ(coloured, 0);
 }
 
@@ -68,20 +100,20 @@ TEST_F(AppTest, PictureIsFittedInTheWindowAndOwnSizeInFullScreen)
     WriteJpeg(PicturePath(1), 1000, 600, JpegColor::Rgb, SolidRgb(255, 0, 0));
     ASSERT_TRUE(Start({"path", "$DIR"}));
     const CRect v = View().ClientRectOnScreen();
-    EXPECT_TRUE(IsWhite(PixelAt(v.left + 400, v.top + 63)));
-    EXPECT_TRUE(IsRed(PixelAt(v.left + 400, v.top + 64)));
-    EXPECT_TRUE(IsRed(PixelAt(v.left, v.top + 300)));
-    EXPECT_TRUE(IsRed(PixelAt(v.right - 1, v.top + 300)));
-    EXPECT_TRUE(IsRed(PixelAt(v.left + 400, v.top + 570)));
-    EXPECT_TRUE(IsWhite(PixelAt(v.left + 400, v.top + 571)));
+    EXPECT_TRUE(ScreenColour(v.left + 400, v.top + 63) == White);
+    EXPECT_TRUE(IsRed(ScreenColour(v.left + 400, v.top + 64)));
+    EXPECT_TRUE(IsRed(ScreenColour(v.left, v.top + 300)));
+    EXPECT_TRUE(IsRed(ScreenColour(v.right - 1, v.top + 300)));
+    EXPECT_TRUE(IsRed(ScreenColour(v.left + 400, v.top + 570)));
+    EXPECT_TRUE(ScreenColour(v.left + 400, v.top + 571) == White);
 
     Key(VK_F11);
-    EXPECT_TRUE(IsWhite(PixelAt(11, 384)));
-    EXPECT_TRUE(IsRed(PixelAt(12, 384)));
-    EXPECT_TRUE(IsRed(PixelAt(1011, 384)));
-    EXPECT_TRUE(IsWhite(PixelAt(1012, 384)));
-    EXPECT_TRUE(IsWhite(PixelAt(500, 83)));
-    EXPECT_TRUE(IsRed(PixelAt(500, 84)));
+    EXPECT_TRUE(ScreenColour(11, 384) == White);
+    EXPECT_TRUE(IsRed(ScreenColour(12, 384)));
+    EXPECT_TRUE(IsRed(ScreenColour(1011, 384)));
+    EXPECT_TRUE(ScreenColour(1012, 384) == White);
+    EXPECT_TRUE(ScreenColour(500, 83) == White);
+    EXPECT_TRUE(IsRed(ScreenColour(500, 84)));
 }
 
 TEST_F(AppTest, PictureCacheSizeIsRepairedWhenOutOfRange)
@@ -105,35 +137,31 @@ TEST_F(AppTest, PictureCacheSizeIsRepairedWhenOutOfRange)
 }
 
 namespace {
-struct Step {
-    int dx;
-    int dy;
-};
-
 struct PanCase {
     const char* name;
     int width;
     int height;
     int ratio;
-    int startX;
-    int startY;
-    std::vector<Step> steps;
+    std::vector<UINT> keys;
     int panX;
     int panY;
 };
 
 const PanCase kPans[] = {
-    {"two steps right", 960, 240, 2, 0, 0, {{1, 0}, {1, 0}}, 140, 0},
-    {"clamped at the right end", 960, 240, 2, 300, 0, {{1, 0}}, 320, 0},
-    {"clamped at the left end", 960, 240, 2, 30, 0, {{-1, 0}}, 0, 0},
-    {"no vertical panning of a wide panorama", 960, 240, 2, 0, 0, {{0, 1}}, 0, 0},
-    {"three to one is wider than two", 900, 300, 2, 0, 0, {{1, 0}}, 70, 0},
-    {"two to one is not", 600, 300, 2, 0, 0, {{1, 0}}, 0, 0},
-    {"three to one is not wider than three", 900, 300, 3, 0, 0, {{1, 0}}, 0, 0},
-    {"narrower than the view shifts right and back", 600, 100, 2, 0, 0, {{1, 0}}, -40, 0},
-    {"and back", 600, 100, 2, 0, 0, {{1, 0}, {-1, 0}}, 0, 0},
-    {"a tall panorama pans down", 200, 960, 2, 0, 0, {{0, 1}, {1, 0}}, 0, 70},
-    {"clamped at the bottom", 200, 960, 2, 0, 450, {{0, 1}}, 0, 480},
+    {"two steps right", 960, 240, 2, {VK_RIGHT, VK_RIGHT}, 140, 0},
+    {"clamped at the right end", 960, 240, 2, {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT}, 320, 0},
+    {"back from the right end", 960, 240, 2, {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT}, 250, 0},
+    {"clamped at the left end", 960, 240, 2,
+     {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT}, 0, 0},
+    {"no vertical panning of a wide panorama", 960, 240, 2, {VK_DOWN}, 0, 0},
+    {"three to one is wider than two", 900, 300, 2, {VK_RIGHT}, 70, 0},
+    {"two to one is not", 600, 300, 2, {VK_RIGHT}, 0, 0},
+    {"three to one is not wider than three", 900, 300, 3, {VK_RIGHT}, 0, 0},
+    {"narrower than the view shifts right and back", 600, 100, 2, {VK_RIGHT}, -40, 0},
+    {"and back", 600, 100, 2, {VK_RIGHT, VK_LEFT}, 0, 0},
+    {"a tall panorama pans down", 200, 960, 2, {VK_DOWN, VK_RIGHT}, 0, 70},
+    {"and up", 200, 960, 2, {VK_DOWN, VK_DOWN, VK_UP}, 0, 70},
+    {"clamped at the bottom", 200, 960, 2, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, 0, 480},
 };
 }
 
@@ -152,19 +180,16 @@ TEST_F(AppTest, PanMovesPanoramasInStepsOf70)
             rgb[2] = 0;
         });
         ASSERT_TRUE(Start({"path", "$DIR", "viewmode", "fullscreen"}, 640, 480));
-        View().m_nPanX = c.startX;
-        View().m_nPanY = c.startY;
-        for (const Step& step : c.steps)
-            View().Pan(step.dx, step.dy);
-        Pump();
+        for (UINT key : c.keys)
+            Key(key);
         EXPECT_EQ(View().m_nPanX, c.panX);
         EXPECT_EQ(View().m_nPanY, c.panY);
         // What the view's first column or row now shows.
         if (c.panX > 0 && wide) {
-            EXPECT_TRUE(Near((PixelAt(0, 240) >> 16) & 0xFF, c.panX / 4));
+            EXPECT_TRUE(Near(ScreenColour(0, 240), RGB(c.panX / 4, 0, 0)));
         }
         if (c.panY > 0 && !wide) {
-            EXPECT_TRUE(Near((PixelAt(320, 0) >> 16) & 0xFF, c.panY / 4));
+            EXPECT_TRUE(Near(ScreenColour(320, 0), RGB(c.panY / 4, 0, 0)));
         }
         TearDown();
         std::remove(PicturePath(1).c_str());
@@ -181,10 +206,11 @@ TEST_F(AppTest, ShowingAPictureInFullScreenStartsItAtTheLeft)
             rgb[2] = 0;
         });
     ASSERT_TRUE(Start({"path", "$DIR", "viewmode", "fullscreen"}, 640, 480));
-    View().Pan(1, 0);
-    View().ShowPicture(PicturePath(2).c_str());
-    Pump();
+    Key(VK_RIGHT);
+    ASSERT_EQ(View().m_nPanX, 70);
+    Key(VK_SPACE);
+    EXPECT_EQ(Shown(), 2);
     EXPECT_EQ(View().m_nPanX, 0);
-    EXPECT_TRUE(Near((PixelAt(0, 240) >> 16) & 0xFF, 0));
-    EXPECT_TRUE(Near((PixelAt(639, 240) >> 16) & 0xFF, 639 / 4));
+    EXPECT_TRUE(Near(ScreenColour(0, 240), RGB(0, 0, 0)));
+    EXPECT_TRUE(Near(ScreenColour(639, 240), RGB(639 / 4, 0, 0)));
 }

@@ -1,5 +1,5 @@
 // Start-up: the screen check, the first run, and the command-line words.
-#include "tests/app/AppFixture.h"
+#include "tests/support/app/AppTest.h"
 
 #include "platform/window/MessageBox.h"
 
@@ -14,7 +14,7 @@ struct WordsCase {
     bool autoShow;
 };
 
-// The folder holds p01.jpg and p02.jpg, and p03.jpg in a sub-folder.
+// The folder holds pictures 1 and 2, and picture 3 in a sub-folder.
 const WordsCase kWords[] = {
     {{"PATH", "$DIR"}, "$DIR", 2, false, 1, true, false},
     {{"-path", "$DIR"}, "$DIR", 2, false, 1, true, false},
@@ -37,7 +37,7 @@ TEST_F(AppTest, CommandLineWords)
 {
     WritePictures(3);
     pictures.MakeDir("Pics/Sub");
-    std::rename(PicturePath(3).c_str(), (Folder() + "/Sub/p03.jpg").c_str());
+    std::rename(PicturePath(3).c_str(), (Folder() + "/Sub/p003.jpg").c_str());
     for (const WordsCase& c : kWords) {
         std::string line;
         for (const std::string& word : c.words)

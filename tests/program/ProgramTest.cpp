@@ -4,6 +4,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/gdi/Gdi.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Colours.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualDisplay.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,15 +64,10 @@ const Picture kPictures[] = {
     {"c-blue.jpg", 1200, 800, kBlue},
 };
 
-bool Near(std::uint32_t seen, std::uint32_t wanted, int tolerance = 24)
+// Screen pixels (0xRRGGBB) of a decoded picture against its colour.
+bool NearPixel(std::uint32_t seen, std::uint32_t wanted, int tolerance = 24)
 {
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = static_cast<int>((seen >> shift) & 0xFF);
-        const int b = static_cast<int>((wanted >> shift) & 0xFF);
-        if (std::abs(a - b) > tolerance)
-            return false;
-    }
-    return true;
+    return Near(ColorFromPixel(seen), ColorFromPixel(wanted), tolerance);
 }
 
 std::string Hex(std::uint32_t colour)
@@ -138,7 +135,7 @@ std::string CheckPicture(const Shot& screen, const CRect& area, const Picture& p
     probes.push_back({area.right - 1, area.bottom - 1, kWhite});
     for (const Probe& p : probes) {
         const std::uint32_t seen = screen.At(p.x, p.y);
-        if (!Near(seen, p.colour, p.colour == kWhite ? 0 : 24))
+        if (!NearPixel(seen, p.colour, p.colour == kWhite ? 0 : 24))
             return std::string(picture.name) + ": at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
                    ") the screen shows " + Hex(seen) + " where " + Hex(p.colour) + " belongs";
     }
@@ -156,7 +153,7 @@ std::string CheckOnlyPicture(const Shot& screen, const Picture& picture)
             const std::uint32_t seen = screen.At(x, y);
             const bool inside = x >= left && x < left + picture.width && y >= top && y < top + picture.height;
             const std::uint32_t r = seen >> 16, g = (seen >> 8) & 0xFF, b = seen & 0xFF;
-            const bool good = inside ? Near(seen, picture.colour)
+            const bool good = inside ? NearPixel(seen, picture.colour)
                                      : seen == kWhite || (y >= kHeight - 14 && r == g && g == b);
             if (!good)
                 return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the screen shows " + Hex(seen) +
@@ -216,9 +213,15 @@ protected:
                                static_cast<std::uint8_t>(p.colour)));
         // Not a first run, so that no info screen comes before the pictures.
         m_config.WriteFile("tavilon/settings.reg", "REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n");
+    }
+
+    // Starts tavilon on the folder with these further words.
+    void StartProgram(const std::string& folder, const std::vector<std::string>& words = {})
+    {
+        std::vector<std::string> line = {TAVILON_PROGRAM, "path", folder};
+        line.insert(line.end(), words.begin(), words.end());
         m_program = std::make_unique<ChildProcess>(
-            std::vector<std::string>{TAVILON_PROGRAM, "path", m_pictures.path()},
-            std::vector<std::string>{"DISPLAY=" + m_display->Name(), "XDG_CONFIG_HOME=" + m_config.path()},
+            line, std::vector<std::string>{"DISPLAY=" + m_display->Name(), "XDG_CONFIG_HOME=" + m_config.path()},
             std::vector<std::string>{"TAVILON_BACKEND", "TAVILON_SCREENSHOT"}, m_output.path() + "/output.txt");
         ASSERT_TRUE(m_program->Started());
     }
@@ -290,6 +293,7 @@ protected:
 
 TEST_P(Program, ShowsStepsAndGoesToFullScreen)
 {
+    StartProgram(m_pictures.path());
     // The first picture, fitted into the picture view beside the tree and under the strip.
     ASSERT_EQ(WaitFor([](const Shot& s) { return CheckPicture(s, kWindowedView, kPictures[0], false); }), "");
     ASSERT_TRUE(WaitForKeyboardFocus()) << "the program's window never took the keyboard focus";
@@ -299,7 +303,7 @@ TEST_P(Program, ShowsStepsAndGoesToFullScreen)
     ASSERT_TRUE(FindFilm(m_screen, film)) << "no sprocket holes near (" << kStripLeft << ", " << kStripTop << ")";
     for (int cell = 0; cell < 3; ++cell) {
         const std::uint32_t seen = m_screen.At(CellLeft(film, cell) + kCellWidth / 2, film.y + kCellTop + kCellHeight / 2);
-        EXPECT_TRUE(Near(seen, kPictures[cell].colour)) << "cell " << cell << " shows " << Hex(seen);
+        EXPECT_TRUE(NearPixel(seen, kPictures[cell].colour)) << "cell " << cell << " shows " << Hex(seen);
     }
     auto frameOn = [&](int cell) {
         return [&film, cell](const Shot& s) {
@@ -343,6 +347,54 @@ TEST_P(Program, ShowsStepsAndGoesToFullScreen)
                                 "\"PanoramaRatio\"=dword:00000002", "\"AutoShowDelay\"=dword:0000000a",
                                 "\"PictureCacheSize\"=dword:00000004", "\"PreViewCacheSize\"=dword:00000019"})
         EXPECT_NE(settings.find(written), std::string::npos) << written << " is missing from\n" << settings;
+}
+
+// No click first: the keys reach the picture at once, and Escape leaves full screen.
+TEST_P(Program, StartedInFullScreenTakesLettersAndEscapeAtOnce)
+{
+    StartProgram(m_pictures.path(), {"viewmode", "fullscreen"});
+    ASSERT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[0]); }), "");
+    ASSERT_TRUE(WaitForKeyboardFocus()) << "the program's window never took the keyboard focus";
+    Press(XK_k);
+    ASSERT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[1]); }), "");
+    Press(XK_Escape);
+    EXPECT_EQ(WaitFor([](const Shot& s) { return CheckPicture(s, kWindowedView, kPictures[1], false); }), "");
+}
+
+// With the last picture gone the screen is white, and Escape still brings the window back.
+TEST_P(Program, DeletingTheLastPictureInFullScreenLeavesTheWayBack)
+{
+    TempDir single;
+    const std::string path = single / kPictures[0].name;
+    WriteJpeg(path, kPictures[0].width, kPictures[0].height, JpegColor::Rgb, SolidRgb(255, 0, 0));
+    StartProgram(single.path(), {"viewmode", "fullscreen"});
+    ASSERT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[0]); }), "");
+    ASSERT_TRUE(WaitForKeyboardFocus()) << "the program's window never took the keyboard focus";
+
+    Press(XK_Delete);
+    // The question covers part of the picture; Y answers it.
+    ASSERT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[0]).empty() ? "no question" : ""; }), "");
+    Press(XK_y);
+    const auto allWhite = [](const Shot& s) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (s.At(x, y) != kWhite)
+                    return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the screen shows " + Hex(s.At(x, y));
+        return std::string();
+    };
+    ASSERT_EQ(WaitFor(allWhite), "");
+    EXPECT_FALSE(std::ifstream(path).good());
+
+    Press(XK_Escape);
+    EXPECT_EQ(WaitFor([](const Shot& s) {
+                  CPoint film;
+                  if (!FindFilm(s, film))
+                      return std::string("no film where the window shows it");
+                  return s.At(kWindowedView.left + 100, kWindowedView.top + 100) == kWhite
+                             ? std::string()
+                             : std::string("the picture view is not white");
+              }),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(RealScreen, Program, testing::Values(false, true),

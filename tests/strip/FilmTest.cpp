@@ -1,12 +1,23 @@
-#include "tests/strip/StripTesting.h"
+#include "tests/support/app/AppTest.h"
+
+#include <cstdio>
 
 namespace {
 
-using FilmTest = StripTest;
+class FilmTest : public AppTest {
+protected:
+    void SetUp() override { WriteSettings(); }
+    // Pictures of twice the cell size, on a screen that makes the strip 600 pixels wide.
+    void StartOn(int count)
+    {
+        WritePictures(count, 2 * W, 2 * H);
+        ASSERT_TRUE(Start({"path", "$DIR"}, kStripWidth600));
+    }
+};
 
 TEST_F(FilmTest, EmptyFilmShowsSprocketsBarsAndRoundedWhiteFrames)
 {
-    SetStripWidth(600);
+    ASSERT_TRUE(Start({}, kStripWidth600));
     const int bottom = 94 - 14;
     for (int tile = 0; tile + 32 <= 600; tile += 32) {
         for (int hole : {tile + 5, tile + 21}) {
@@ -53,44 +64,55 @@ TEST_F(FilmTest, EmptyFilmShowsSprocketsBarsAndRoundedWhiteFrames)
         }
     }
     EXPECT_TRUE(FramedCells().empty());
-    EXPECT_FALSE(m_frame->m_bInfoShown);
+    EXPECT_FALSE(Frame().m_bInfoShown);
 }
 
 struct FitCase {
-    int width;
+    int screenWidth;
+    bool treeShown;
+    int stripWidth;
+    int preViewX;
     int cells;
 };
 
-class CellsThatFit : public StripTest, public ::testing::WithParamInterface<FitCase> {};
+class CellsThatFit : public FilmTest, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(CellsThatFit, ShowAsManyPicturesAsWholeCellsFit)
 {
     const FitCase c = GetParam();
-    LoadPictures(12);
-    SetStripWidth(c.width);
-    EXPECT_EQ(m_strip->m_nVisibleCells, c.cells);
-    EXPECT_EQ(m_strip->m_nMiddleCell, c.cells > 0 ? (c.cells - 1) / 2 : 0);
-    // The pane lies partly beyond the screen when it is wide; look only at what shows.
-    if (c.width <= 600) {
+    char setting[40];
+    std::snprintf(setting, sizeof setting, "\"PreViewX\"=dword:%08x\n", c.preViewX);
+    WriteSettings(setting);
+    WritePictures(12, 2 * W, 2 * H);
+    std::vector<std::string> words = {"path", "$DIR"};
+    if (!c.treeShown)
+        words.insert(words.end(), {"viewmode", "withpreview"});
+    ASSERT_TRUE(Start(words, c.screenWidth));
+    CRect client;
+    Strip().GetClientRect(&client);
+    ASSERT_EQ(client.Width(), c.stripWidth);
+    EXPECT_EQ(Strip().m_nVisibleCells, c.cells);
+    EXPECT_EQ(Strip().m_nMiddleCell, (c.cells - 1) / 2);
+    if (c.preViewX == W) {
         for (int cell = 0; cell < c.cells; ++cell)
             EXPECT_EQ(IndexInCell(cell), cell);
-        if (CellLeft(c.cells) + W / 2 < c.width) {
+        if (CellLeft(c.cells) + W / 2 < c.stripWidth) {
             EXPECT_EQ(IndexInCell(c.cells), -1);
         }
     }
 }
 
+// Two cells of 206 and a gap fit into 462 less the margins, two of 207 do not.
 INSTANTIATE_TEST_SUITE_P(Widths, CellsThatFit,
-                         ::testing::Values(FitCase{400, 3}, FitCase{600, 5}, FitCase{800, 7}, FitCase{1000, 8},
-                                           FitCase{W + 40, 1}, FitCase{W + 39, 0}));
+                         ::testing::Values(FitCase{640, true, 462, W, 3}, FitCase{kStripWidth600, true, 600, W, 5},
+                                           FitCase{1024, true, 846, W, 7}, FitCase{1024, false, 1024, W, 9},
+                                           FitCase{640, true, 462, 206, 2}, FitCase{640, true, 462, 207, 1}));
 
 TEST_F(FilmTest, CellsShowThePicturesAroundTheCurrentOneCyclically)
 {
-    LoadPictures(7);
-    SetStripWidth(600);
-    m_frame->m_nCurrent = 5;
-    m_strip->m_nCurCell = 2;
-    m_strip->DrawPreviews();
+    StartOn(7);
+    for (int i = 0; i < 5; ++i)
+        Key(VK_RIGHT);
 
     const int expected[] = {3, 4, 5, 6, 0};
     for (int cell = 0; cell < 5; ++cell) {
@@ -98,7 +120,7 @@ TEST_F(FilmTest, CellsShowThePicturesAroundTheCurrentOneCyclically)
         EXPECT_EQ(IndexInCell(cell), expected[cell]);
         // The tooltip's tool is the same picture, counted from 1, over the whole cell.
         TOOLINFO info{};
-        EXPECT_EQ(m_strip->OnToolHitTest(CPoint(CellLeft(cell) + W + 5, 90), &info), expected[cell] + 1);
+        EXPECT_EQ(Strip().OnToolHitTest(CPoint(CellLeft(cell) + W + 5, 90), &info), expected[cell] + 1);
         EXPECT_EQ(CRect(info.rect), CRect(CellLeft(cell), 14, CellLeft(cell) + W, 14 + H));
         EXPECT_EQ(info.lpszText, LPSTR_TEXTCALLBACK);
     }
@@ -107,15 +129,14 @@ TEST_F(FilmTest, CellsShowThePicturesAroundTheCurrentOneCyclically)
 
 TEST_F(FilmTest, RedFrameLeavesTheFourOuterCornersAlone)
 {
-    LoadPictures(7);
-    SetStripWidth(600);
+    StartOn(7);
     const int x0 = CellLeft(3);
     const CPoint corners[] = {{x0 - 1, 13}, {x0 + W, 13}, {x0 - 1, 14 + H}, {x0 + W, 14 + H}};
     COLORREF before[4];
     for (int i = 0; i < 4; ++i)
         before[i] = StripPixel(corners[i].x, corners[i].y);
 
-    m_strip->MarkCell(3);
+    ClickStrip(x0 + 10, 40);
     EXPECT_TRUE(IsFramed(3));
     for (int x = x0; x < x0 + W; ++x) {
         EXPECT_EQ(StripPixel(x, 13), Red);
@@ -128,15 +149,14 @@ TEST_F(FilmTest, RedFrameLeavesTheFourOuterCornersAlone)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(StripPixel(corners[i].x, corners[i].y), before[i]) << "corner " << i;
 
-    m_strip->UnmarkCell(3);
+    ClickStrip(CellLeft(0) + 10, 40);
     EXPECT_FALSE(IsFramed(3));
     EXPECT_EQ(StripPixel(x0 + 5, 13), Black);
 }
 
 TEST_F(FilmTest, OnePictureShowsWithoutAFrame)
 {
-    LoadPictures(1);
-    SetStripWidth(600);
+    StartOn(1);
     EXPECT_EQ(IndexInCell(0), 0);
     for (int cell = 1; cell < 5; ++cell)
         EXPECT_EQ(StripPixel(CellLeft(cell) + W / 2, 14 + H / 2), White);
@@ -145,8 +165,7 @@ TEST_F(FilmTest, OnePictureShowsWithoutAFrame)
 
 TEST_F(FilmTest, FewerPicturesThanCellsLeaveRoundedEmptyCells)
 {
-    LoadPictures(3);
-    SetStripWidth(600);
+    StartOn(3);
     for (int cell = 0; cell < 3; ++cell)
         EXPECT_EQ(IndexInCell(cell), cell);
     for (int cell : {3, 4}) {
@@ -166,15 +185,16 @@ struct LabelCase {
     bool labelled;
 };
 
-class InfoCells : public StripTest, public ::testing::WithParamInterface<LabelCase> {};
+class InfoCells : public FilmTest, public ::testing::WithParamInterface<LabelCase> {};
 
 TEST_P(InfoCells, CarryTheirLabelsOnlyInCellsLargeEnough)
 {
     const LabelCase c = GetParam();
-    SetStripWidth(600);
-    m_frame->m_nPreViewX = c.width;
-    m_frame->m_nPreViewY = c.height;
-    m_view->OpenInfoScreen();
+    char lines[80];
+    std::snprintf(lines, sizeof lines, "\"PreViewX\"=dword:%08x\n\"PreViewY\"=dword:%08x\n", c.width, c.height);
+    WriteSettings(lines);
+    ASSERT_TRUE(Start({}, kStripWidth600));
+    Key(VK_F1);
 
     const int pitch = c.width + 10;
     for (int cell : {0, 1}) {
@@ -201,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, InfoCells,
 
 TEST_F(FilmTest, InfoCellLabelsReadTavilonAndHelp)
 {
-    SetStripWidth(600);
-    m_view->OpenInfoScreen();
+    ASSERT_TRUE(Start({}, kStripWidth600));
+    Key(VK_F1);
     // Each label as the cell would show it alone: navy on its white ground, cut at the cell.
     const char* labels[] = {"Tavilon", "Help"};
     for (int cell : {0, 1}) {

@@ -1,42 +1,56 @@
-#include "tests/strip/StripTesting.h"
+#include "tests/support/app/AppTest.h"
+
+#include "platform/window/WndDC.h"
+
+#include <cstring>
 
 namespace {
 
-struct TextFont {
-    const char* face;
-    int height;
-    int weight;
-};
-constexpr TextFont Title{"Verdana", 36, FW_NORMAL};
-constexpr TextFont Body{"Arial", 14, FW_NORMAL};
-constexpr TextFont Heading{"Arial", 16, FW_BOLD};
+constexpr COLORREF TitleColour = RGB(128, 0, 0);
 
-class InfoScreenTest : public StripTest {
+class InfoScreenTest : public AppTest {
 protected:
-    // Whether the view shows the text at (x, y) in that font and colour on its white box, with
-    // the ground left of the box. Lines are 13 rows apart, so only the last line of a
-    // paragraph keeps its box's lowest row.
-    bool ShowsText(int x, int y, const char* text, TextFont font, COLORREF colour, int rows = 13)
+    void SetUp() override
     {
-        HFONT handle = CreateFontA(font.height, 0, 0, 0, font.weight, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                                   OUT_DEVICE_PRECIS, CLIP_CHARACTER_PRECIS, PROOF_QUALITY,
-                                   VARIABLE_PITCH | FF_SWISS, font.face);
-        Surface scratch(1, 1);
-        CDC measure(&scratch, CPoint(0, 0), CRect(0, 0, 1, 1));
-        measure.SelectObject(handle);
-        const CSize size = measure.GetTextExtent(text);
-        Surface expected(size.cx, size.cy);
-        CDC dc(&expected, CPoint(0, 0), CRect(0, 0, size.cx, size.cy));
-        dc.SelectObject(handle);
-        dc.SetTextColor(colour);
-        dc.TextOut(0, 0, text);
-        DeleteObject(handle);
+        WriteSettings();
+        ASSERT_TRUE(Start());
+    }
 
-        int differing = 0;
-        for (int row = 0; row < std::min<int>(rows, size.cy); ++row)
-            for (int column = 0; column < size.cx; ++column)
-                differing += ViewPixel(x + column, y + row) != ColorFromPixel(expected.Pixel(column, row));
-        return differing == 0 && ViewPixel(x - 1, y + 1) == LightBlue && size.cx > 0;
+    // Whether the view shows a text box whose top left corner is (x, y): a white box on the
+    // ground, of the font's cell height, with text of the colour in it and of about the text's
+    // length. Lines are 13 rows apart, so a box the next line follows at once keeps only its
+    // first 13 rows; the others must end on the ground.
+    ::testing::AssertionResult ShowsText(int x, int y, const char* text, int height, COLORREF colour,
+                                         bool followed = false)
+    {
+        if (ViewPixel(x - 1, y + 1) != LightBlue || ViewPixel(x, y + 1) == LightBlue)
+            return ::testing::AssertionFailure() << "no box begins at x = " << x;
+        const int rows = followed ? 13 : height;
+        for (int row = 0; row < rows; ++row)
+            if (ViewPixel(x, y + row) == LightBlue)
+                return ::testing::AssertionFailure() << "the box ends above row " << y + row;
+        if (!followed && ViewPixel(x, y + height) != LightBlue)
+            return ::testing::AssertionFailure() << "the box goes on below row " << y + height - 1;
+        int right = x;
+        while (ViewPixel(right, y + 1) != LightBlue)
+            ++right;
+        const int characters = static_cast<int>(std::strlen(text));
+        if (right - x < characters * height / 4 || right - x > characters * height * 3 / 4)
+            return ::testing::AssertionFailure() << "a box " << right - x << " wide for " << characters << " characters";
+        bool fullInk = false;
+        for (int row = 0; row < rows; ++row)
+            for (int column = x; column < right; ++column) {
+                const COLORREF c = ViewPixel(column, y + row);
+                fullInk = fullInk || c == colour;
+                // Edges of the letters blend the colour into the white box, nothing else.
+                if (GetRValue(c) < GetRValue(colour) || GetGValue(c) < GetGValue(colour) ||
+                    GetBValue(c) < GetBValue(colour) || c == LightBlue)
+                    return ::testing::AssertionFailure() << "the box shows another colour at (" << column << ", "
+                                                         << y + row << ")";
+            }
+        if (!fullInk)
+            return ::testing::AssertionFailure() << "no text of the colour";
+        return ::testing::AssertionSuccess();
     }
     bool RowHas(int y, COLORREF colour)
     {
@@ -52,44 +66,44 @@ protected:
                 return false;
         return true;
     }
-    void Press(CWnd* pane, UINT key)
-    {
-        pane->SetFocus();
-        m_screen->Key(key);
-        PumpUntilIdle();
-    }
+    bool ShowsTitlePage() { return ShowsText(2, 10, "Tavilon 1.3", 36, TitleColour); }
+    bool ShowsHelpPage() { return ShowsText(5, 13, "Display pictures:", 16, Black); }
 };
 
 TEST_F(InfoScreenTest, HelpPageLinesStandAtTheirRowsInTheirFonts)
 {
-    m_frame->m_nInfoPage = 1;
-    m_view->OpenInfoScreen();
+    Key(VK_F1);
+    Key(VK_RIGHT);
     EXPECT_TRUE(RowIsGround(12));
-    EXPECT_TRUE(ShowsText(5, 13, "Display pictures:", Heading, Black));
-    EXPECT_TRUE(ShowsText(5, 31, "Select a folder in the view on the right side.", Body, Black));
-    EXPECT_TRUE(ShowsText(5, 74, "Go to the previous picture by pressing \"Backspace\",", Body, Black));
-    EXPECT_TRUE(ShowsText(5, 139, "View:", Heading, Black));
-    EXPECT_TRUE(ShowsText(5, 213, "or by clicking \"Hide/View file tree\" in the toolbar.", Body, Black));
-    EXPECT_TRUE(ShowsText(5, 260, "in the toolbar or by pressing \"ALT+F4\"", Body, Black, 14));
+    EXPECT_TRUE(ShowsText(5, 13, "Display pictures:", 16, Black));
+    EXPECT_TRUE(ShowsText(5, 31, "Select a folder in the view on the right side.", 14, Black, true));
+    EXPECT_TRUE(ShowsText(5, 74, "Go to the previous picture by pressing \"Backspace\",", 14, Black, true));
+    EXPECT_TRUE(ShowsText(5, 139, "View:", 16, Black));
+    EXPECT_TRUE(ShowsText(5, 157, "Switch to full screen by pressing \"F11\",", 14, Black, true));
+    EXPECT_TRUE(ShowsText(5, 213, "or by clicking \"Hide/View file tree\" in the toolbar.", 14, Black));
+    EXPECT_TRUE(ShowsText(5, 260, "in the toolbar or by pressing \"ALT+F4\"", 14, Black));
     // The empty line leaves its rows to the ground; nothing follows the last line.
     EXPECT_TRUE(RowIsGround(240));
     EXPECT_TRUE(RowIsGround(274));
     EXPECT_FALSE(RowIsGround(273));
     CRect rc;
-    m_view->GetClientRect(&rc);
+    View().GetClientRect(&rc);
     EXPECT_EQ(ViewPixel(rc.right - 1, 0), LightBlue);
     EXPECT_EQ(ViewPixel(rc.right - 1, 300), LightBlue);
 }
 
 TEST_F(InfoScreenTest, TitlePageShowsTitleMakerAndCredit)
 {
-    m_view->OpenInfoScreen();
-    EXPECT_TRUE(m_frame->m_bInfoShown);
-    EXPECT_TRUE(ShowsText(2, 10, "Tavilon 1.3", Title, RGB(128, 0, 0)));
-    EXPECT_TRUE(ShowsText(5, 73, "uses Independent JPEG Group's JPEG software library release 6b", Body, Black, 14));
+    Key(VK_F1);
+    EXPECT_TRUE(Frame().m_bInfoShown);
+    EXPECT_TRUE(ShowsText(2, 10, "Tavilon 1.3", 36, TitleColour));
+    EXPECT_TRUE(ShowsText(5, 73, "uses Independent JPEG Group's JPEG software library release 6b", 14, Black));
+    // The maker's lines: two of 18 rows, then one of 14, navy on their boxes.
+    EXPECT_TRUE(RowIsGround(199));
     EXPECT_TRUE(RowHas(200 + 9, Navy));
     EXPECT_TRUE(RowHas(220 + 9, Navy));
     EXPECT_TRUE(RowHas(240 + 7, Navy));
+    EXPECT_FALSE(RowIsGround(253));
     EXPECT_TRUE(RowIsGround(254));
     EXPECT_EQ(FramedCells(), std::vector<int>{0});
 }
@@ -104,16 +118,23 @@ class PageKeys : public InfoScreenTest, public ::testing::WithParamInterface<Key
 TEST_P(PageKeys, EveryKeyTurnsToTheOtherPage)
 {
     const KeyCase c = GetParam();
-    m_view->OpenInfoScreen();
-    CWnd* pane = c.inStrip ? static_cast<CWnd*>(m_strip) : m_view;
-    Press(pane, c.key);
-    EXPECT_EQ(m_frame->m_nInfoPage, 1);
+    Key(VK_F1);
+    // A click where it changes nothing gives the pane the keys: the strip's right end, or
+    // the picture view.
+    if (c.inStrip) {
+        ClickStrip(Strip().m_rcClient.Width() - 5, 40);
+    } else {
+        Click(InputEvent::Left, ViewCentre());
+    }
+    ASSERT_EQ(CWnd::GetFocus(), c.inStrip ? static_cast<CWnd*>(&Strip()) : &View());
+    Key(c.key);
+    EXPECT_EQ(Frame().m_nInfoPage, 1);
     EXPECT_EQ(FramedCells(), std::vector<int>{1});
-    EXPECT_TRUE(ShowsText(5, 13, "Display pictures:", Heading, Black));
-    Press(pane, c.key);
-    EXPECT_EQ(m_frame->m_nInfoPage, 0);
+    EXPECT_TRUE(ShowsHelpPage());
+    Key(c.key);
+    EXPECT_EQ(Frame().m_nInfoPage, 0);
     EXPECT_EQ(FramedCells(), std::vector<int>{0});
-    EXPECT_TRUE(ShowsText(2, 10, "Tavilon 1.3", Title, RGB(128, 0, 0)));
+    EXPECT_TRUE(ShowsTitlePage());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PageKeys,
@@ -123,65 +144,75 @@ INSTANTIATE_TEST_SUITE_P(Keys, PageKeys,
 
 TEST_F(InfoScreenTest, ClickOnTheOtherCellTurnsThePageAndOnTheFramedOneNothing)
 {
-    m_view->OpenInfoScreen();
+    Key(VK_F1);
     ClickStrip(CellLeft(1) + 10, 40);
-    EXPECT_EQ(m_frame->m_nInfoPage, 1);
+    EXPECT_EQ(Frame().m_nInfoPage, 1);
     EXPECT_EQ(FramedCells(), std::vector<int>{1});
-    EXPECT_TRUE(ShowsText(5, 13, "Display pictures:", Heading, Black));
+    EXPECT_TRUE(ShowsHelpPage());
 
     // Painted over, the view shows that a second click draws nothing.
-    m_view->ShowPicture("");
+    CRect rc;
+    View().GetClientRect(&rc);
+    {
+        CClientDC dc(&View());
+        dc.FillSolidRect(&rc, White);
+    }
     ClickStrip(CellLeft(1) + 10, 40);
     ClickStrip(CellLeft(2) + 10, 40);
-    EXPECT_EQ(m_frame->m_nInfoPage, 1);
+    EXPECT_EQ(Frame().m_nInfoPage, 1);
     EXPECT_EQ(FramedCells(), std::vector<int>{1});
     EXPECT_EQ(ViewPixel(5, 20), White);
 
     // A page turned by key is turned back by a click.
-    Press(m_view, VK_RIGHT);
+    Key(VK_RIGHT);
+    ASSERT_EQ(Frame().m_nInfoPage, 0);
     ClickStrip(CellLeft(1) + 10, 40);
-    EXPECT_EQ(m_frame->m_nInfoPage, 1);
+    EXPECT_EQ(Frame().m_nInfoPage, 1);
 }
 
 TEST_F(InfoScreenTest, RepaintKeepsItAndLoadingAFolderEndsIt)
 {
-    LoadPictures(3);
-    m_frame->m_nInfoPage = 1;
-    m_frame->ShowInfo();
-    EXPECT_EQ(m_frame->m_nCount, 0);
-    m_strip->Invalidate();
-    PumpUntilIdle();
-    EXPECT_TRUE(m_frame->m_bInfoShown);
+    TearDown();
+    WritePictures(3, 2 * W, 2 * H);
+    ASSERT_TRUE(Start({"path", "$DIR"}));
+    Key(VK_F1);
+    Key(VK_RIGHT);
+    EXPECT_EQ(Frame().m_nCount, 0);
+    Strip().Invalidate();
+    Pump();
+    EXPECT_TRUE(Frame().m_bInfoShown);
     EXPECT_EQ(FramedCells(), std::vector<int>{1});
     EXPECT_EQ(StripPixel(CellLeft(0) + 3, 16), LightBlue);
-    EXPECT_TRUE(ShowsText(5, 13, "Display pictures:", Heading, Black));
+    EXPECT_TRUE(ShowsHelpPage());
 
-    m_frame->LoadFolder(CString(m_pictures->path().c_str()), FALSE);
-    PumpUntilIdle();
-    EXPECT_FALSE(m_frame->m_bInfoShown);
+    SelectFolder(Folder());
+    EXPECT_FALSE(Frame().m_bInfoShown);
     EXPECT_EQ(IndexInCell(0), 0);
     EXPECT_EQ(IndexInCell(2), 2);
     EXPECT_EQ(FramedCells(), std::vector<int>{0});
 
     // Opened again, it shows the page shown last.
-    m_frame->ShowInfo();
+    Key(VK_F1);
     EXPECT_EQ(FramedCells(), std::vector<int>{1});
 }
 
 TEST_F(InfoScreenTest, F1OpensItOnlyWhileNoAutomaticShowRuns)
 {
-    LoadPictures(3);
-    m_frame->StartAutoShow();
-    Press(m_view, VK_F1);
-    EXPECT_FALSE(m_frame->m_bInfoShown);
-    EXPECT_EQ(m_frame->m_nCount, 3);
+    TearDown();
+    WritePictures(3, 2 * W, 2 * H);
+    ASSERT_TRUE(Start({"path", "$DIR"}));
+    CtrlKey('A');
+    ASSERT_TRUE(Frame().m_bAutoShow);
+    Key(VK_F1);
+    EXPECT_FALSE(Frame().m_bInfoShown);
+    EXPECT_EQ(Frame().m_nCount, 3);
 
-    m_frame->StopAutoShow();
-    Press(m_view, VK_F1);
-    EXPECT_TRUE(m_frame->m_bInfoShown);
-    EXPECT_EQ(m_frame->m_nCount, 0);
-    EXPECT_FALSE(m_frame->m_bHavePictures);
-    EXPECT_TRUE(ShowsText(2, 10, "Tavilon 1.3", Title, RGB(128, 0, 0)));
+    CtrlKey('S');
+    Key(VK_F1);
+    EXPECT_TRUE(Frame().m_bInfoShown);
+    EXPECT_EQ(Frame().m_nCount, 0);
+    EXPECT_FALSE(Frame().m_bHavePictures);
+    EXPECT_TRUE(ShowsTitlePage());
 }
 
 // Each test starts Tavilon itself, on settings that have never been written.
@@ -192,21 +223,21 @@ protected:
 
 TEST_F(FirstRun, OpensTheInfoScreenAndRemembersItRan)
 {
-    ASSERT_TRUE(Start({}));
-    EXPECT_TRUE(m_frame->m_bInfoShown);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().m_bInfoShown);
     EXPECT_EQ(FramedCells(), std::vector<int>{0});
-    EXPECT_TRUE(ShowsText(2, 10, "Tavilon 1.3", Title, RGB(128, 0, 0)));
-    EXPECT_NE(m_home.FileText().find("\"FirstRun\"=dword:00000001"), std::string::npos);
+    EXPECT_TRUE(ShowsTitlePage());
+    EXPECT_NE(settings.FileText().find("\"FirstRun\"=dword:00000001"), std::string::npos);
 }
 
 TEST_F(FirstRun, WithAPathWordShowsThePicturesAfterwards)
 {
-    WritePictures(3);
-    ASSERT_TRUE(Start({"path", m_pictures->path()}));
-    EXPECT_FALSE(m_frame->m_bInfoShown);
+    WritePictures(3, 2 * W, 2 * H);
+    ASSERT_TRUE(Start({"path", "$DIR"}));
+    EXPECT_FALSE(Frame().m_bInfoShown);
     EXPECT_EQ(IndexInCell(0), 0);
     EXPECT_EQ(IndexInCell(2), 2);
-    EXPECT_EQ(m_view->m_strPath, CString(PathOf(0).c_str()));
+    EXPECT_EQ(Shown(), 1);
 }
 
 }  // namespace

@@ -1,14 +1,25 @@
-#include "tests/strip/StripTesting.h"
+#include "tests/support/app/AppTest.h"
+
+#include "platform/window/WndDC.h"
+#include "tests/support/JpegWriter.h"
 
 #include <cstring>
 #include <cwchar>
 
 namespace {
 
-using StepTest = StripTest;
-
-class StepFixture : public StripTest {
+class StepFixture : public AppTest {
 protected:
+    void SetUp() override { WriteSettings(); }
+    // Pictures of twice the cell size, on a screen that makes the strip 600 pixels wide: five
+    // cells. Those of the list indices in `unreadable` are no JPEGs.
+    void StartOn(int count, std::initializer_list<int> unreadable = {})
+    {
+        WritePictures(count, 2 * W, 2 * H);
+        for (int index : unreadable)
+            Unreadable(index + 1);
+        ASSERT_TRUE(Start({"path", "$DIR"}, kStripWidth600));
+    }
     std::vector<int> Cells(int cells = 5) const
     {
         std::vector<int> shown;
@@ -16,33 +27,25 @@ protected:
             shown.push_back(IndexInCell(cell));
         return shown;
     }
-    void Next()
-    {
-        ++m_frame->m_nCurrent;
-        m_strip->StepNext();
-    }
-    void Previous()
-    {
-        --m_frame->m_nCurrent;
-        m_strip->StepPrevious();
-    }
+    // In the window the arrows move the current index and the strip's frame, not the view.
+    void Next() { Key(VK_RIGHT); }
+    void Previous() { Key(VK_LEFT); }
 };
 
 using Stepping = StepFixture;
 
 TEST_F(Stepping, ForwardStepsMoveTheFrameToTheMiddleThenScroll)
 {
-    LoadPictures(100);
-    SetStripWidth(600);
+    StartOn(100);
     Next();
     Next();
-    EXPECT_EQ(m_strip->m_nCurCell, 2);
+    EXPECT_EQ(Strip().m_nCurCell, 2);
     EXPECT_EQ(FramedCells(), std::vector<int>{2});
     EXPECT_EQ(Cells(), (std::vector<int>{0, 1, 2, 3, 4}));
 
     Next();
-    EXPECT_EQ(m_frame->m_nCurrent, 3);
-    EXPECT_EQ(m_strip->m_nCurCell, 2);
+    EXPECT_EQ(Frame().m_nCurrent, 3);
+    EXPECT_EQ(Strip().m_nCurCell, 2);
     EXPECT_EQ(FramedCells(), std::vector<int>{2});
     EXPECT_EQ(Cells(), (std::vector<int>{1, 2, 3, 4, 5}));
     // Only the cell rows moved: the sprocket holes and the bars stay where they were.
@@ -62,11 +65,10 @@ TEST_F(Stepping, ForwardStepsMoveTheFrameToTheMiddleThenScroll)
 
 TEST_F(Stepping, BackwardStepFromANewListWrapsAndScrollsRight)
 {
-    LoadPictures(100);
-    SetStripWidth(600);
+    StartOn(100);
     Previous();
-    EXPECT_EQ(m_frame->m_nCurrent, 99);
-    EXPECT_EQ(m_strip->m_nCurCell, 0);
+    EXPECT_EQ(Frame().m_nCurrent, 99);
+    EXPECT_EQ(Strip().m_nCurCell, 0);
     EXPECT_EQ(FramedCells(), std::vector<int>{0});
     EXPECT_EQ(Cells(), (std::vector<int>{99, 0, 1, 2, 3}));
 }
@@ -75,22 +77,21 @@ TEST_F(Stepping, BackwardStepFromANewListWrapsAndScrollsRight)
 // the step itself finds them in the cache: shown even when their files have gone since.
 TEST_F(Stepping, APauseDecodesThePreviewsTheNextStepsBringIn)
 {
-    LoadPictures(100);
-    SetStripWidth(600);
+    StartOn(100);
     Next();
     Next();  // the frame is on the middle cell: the next step either way scrolls
-    ::PumpFor(200);
-    ASSERT_EQ(std::remove(PathOf(5).c_str()), 0);
-    ASSERT_EQ(std::remove(PathOf(99).c_str()), 0);
+    PumpFor(200);
+    ASSERT_EQ(std::remove(PicturePath(6).c_str()), 0);
+    ASSERT_EQ(std::remove(PicturePath(100).c_str()), 0);
     Next();
     EXPECT_EQ(Cells(), (std::vector<int>{1, 2, 3, 4, 5}));
-    ::PumpFor(200);
+    PumpFor(200);
     Previous();
     Previous();
     EXPECT_EQ(Cells(), (std::vector<int>{99, 0, 1, 2, 3}));
 
     // Without the pause the preview is decoded by the step, and a missing file shows its mark.
-    ASSERT_EQ(std::remove(PathOf(98).c_str()), 0);
+    ASSERT_EQ(std::remove(PicturePath(99).c_str()), 0);
     Previous();
     EXPECT_EQ(IndexInCell(0), -1);
     EXPECT_TRUE(CellHas(0, Red));
@@ -98,26 +99,24 @@ TEST_F(Stepping, APauseDecodesThePreviewsTheNextStepsBringIn)
 
 TEST_F(Stepping, AllPicturesFittingWrapTheFrameInsteadOfScrolling)
 {
-    LoadPictures(3);
-    SetStripWidth(600);
+    StartOn(3);
     Next();
     Next();
     EXPECT_EQ(FramedCells(), std::vector<int>{2});
     Next();
-    EXPECT_EQ(m_frame->m_nCurrent, 0);
-    EXPECT_EQ(m_strip->m_nCurCell, 0);
+    EXPECT_EQ(Frame().m_nCurrent, 0);
+    EXPECT_EQ(Strip().m_nCurCell, 0);
     EXPECT_EQ(FramedCells(), std::vector<int>{0});
     Previous();
-    EXPECT_EQ(m_frame->m_nCurrent, 2);
-    EXPECT_EQ(m_strip->m_nCurCell, 2);
+    EXPECT_EQ(Frame().m_nCurrent, 2);
+    EXPECT_EQ(Strip().m_nCurCell, 2);
     EXPECT_EQ(FramedCells(), std::vector<int>{2});
     EXPECT_EQ(Cells(3), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(Stepping, AStepAfterAnUnreadableFileKeepsItsMarkAndDrawsTheNeighbours)
 {
-    LoadPictures(100, {5});
-    SetStripWidth(600);
+    StartOn(100, {5});
     Next();
     Next();
     Next();
@@ -136,19 +135,17 @@ class FewPictures : public StepFixture, public ::testing::WithParamInterface<int
 TEST_P(FewPictures, NoStepClickOrWheelChangesAnything)
 {
     const int count = GetParam();
-    LoadPictures(count);
-    SetStripWidth(600);
-    const int current = m_frame->m_nCurrent;
-    m_strip->StepNext();
-    m_strip->StepPrevious();
+    StartOn(count);
+    const int current = Frame().m_nCurrent;
+    Key(VK_RIGHT);
+    Key(VK_LEFT);
     ClickStrip(5, 40);
     ClickStrip(595, 40);
     MoveOverStrip(595, 40);
-    m_screen->Wheel(StripOnScreen(300, 40), 1);
-    m_screen->Wheel(StripOnScreen(300, 40), -1);
-    PumpUntilIdle();
-    EXPECT_EQ(m_frame->m_nCurrent, current);
-    EXPECT_EQ(m_strip->m_nCurCell, 0);
+    Wheel(StripOnScreen(300, 40), 1);
+    Wheel(StripOnScreen(300, 40), -1);
+    EXPECT_EQ(Frame().m_nCurrent, current);
+    EXPECT_EQ(Strip().m_nCurCell, 0);
     EXPECT_TRUE(FramedCells().empty());
     EXPECT_EQ(CursorHotX(), -1);
 }
@@ -159,32 +156,37 @@ using Clicks = StepFixture;
 
 TEST_F(Clicks, ACellClickMakesItsPictureCurrentAndShowsIt)
 {
-    LoadPictures(50);
-    SetStripWidth(600);
-    m_frame->m_nCurrent = 10;
-    m_strip->m_nCurCell = 1;
-    m_strip->DrawPreviews();
+    StartOn(50);
+    for (int i = 0; i < 10; ++i)
+        Next();
+    ASSERT_EQ(Cells(), (std::vector<int>{8, 9, 10, 11, 12}));
     ClickStrip(CellLeft(3) + W + 5, 40);  // in the gap after cell 3
-    EXPECT_EQ(m_frame->m_nCurrent, 12);
-    EXPECT_EQ(m_strip->m_nCurCell, 3);
+    EXPECT_EQ(Frame().m_nCurrent, 11);
+    EXPECT_EQ(Strip().m_nCurCell, 3);
     EXPECT_EQ(FramedCells(), std::vector<int>{3});
-    EXPECT_EQ(m_view->m_strPath, CString(PathOf(12).c_str()));
-    EXPECT_EQ(Cells(), (std::vector<int>{9, 10, 11, 12, 13}));
+    EXPECT_EQ(Shown(), 12);
+    EXPECT_EQ(Cells(), (std::vector<int>{8, 9, 10, 11, 12}));
 
     // Right of the last visible cell nothing happens.
     ClickStrip(CellLeft(5) + 2, 40);
-    EXPECT_EQ(m_frame->m_nCurrent, 12);
+    EXPECT_EQ(Frame().m_nCurrent, 11);
     EXPECT_EQ(FramedCells(), std::vector<int>{3});
 }
 
 TEST_F(Clicks, TheOnlyPictureGetsItsFrameAndIsShownAgain)
 {
-    LoadPictures(1);
-    SetStripWidth(600);
-    m_view->ShowPicture("");
+    StartOn(1);
+    CRect view;
+    View().GetClientRect(&view);
+    {
+        // Painted over, the view shows whether the click draws the picture again.
+        CClientDC dc(&View());
+        dc.FillSolidRect(&view, Black);
+    }
     ClickStrip(CellLeft(0) + 30, 40);
     EXPECT_EQ(FramedCells(), std::vector<int>{0});
-    EXPECT_EQ(m_view->m_strPath, CString(PathOf(0).c_str()));
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_TRUE(Near(ViewPixel(view.Width() / 2, view.Height() / 2), ColourOf(0)));
 }
 
 struct ZoneCase {
@@ -198,11 +200,10 @@ class SteppingZones : public StepFixture, public ::testing::WithParamInterface<Z
 TEST_P(SteppingZones, ClicksStepAndShowTheZoneCursor)
 {
     const ZoneCase c = GetParam();
-    LoadPictures(100);
-    SetStripWidth(600);
+    StartOn(100);
     MoveOverStrip(300, 40);
     ClickStrip(c.x, 40);
-    EXPECT_EQ(m_frame->m_nCurrent, c.currentAfter);
+    EXPECT_EQ(Frame().m_nCurrent, c.currentAfter);
     EXPECT_EQ(CursorHotX(), c.cursorHotX);
 }
 
@@ -212,8 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Points, SteppingZones,
 
 TEST_F(Clicks, MovingOverTheZonesShowsTheirArrows)
 {
-    LoadPictures(10);
-    SetStripWidth(600);
+    StartOn(10);
     MoveOverStrip(5, 40);
     EXPECT_EQ(CursorHotX(), 22);
     MoveOverStrip(300, 40);
@@ -233,18 +233,16 @@ class Wheel : public StepFixture, public ::testing::WithParamInterface<WheelCase
 TEST_P(Wheel, MakesAtMostOneStepAMessageAndKeepsThePicture)
 {
     const WheelCase c = GetParam();
-    LoadPictures(100);
-    SetStripWidth(600);
-    m_view->ShowPicture(CString(PathOf(0).c_str()));
+    StartOn(100);
     InputEvent wheel;
     wheel.type = InputEvent::Wheel;
     wheel.point = StripOnScreen(300, 40);
     wheel.wheelDelta = c.delta;
-    m_screen->Inject(wheel);
-    PumpUntilIdle();
-    EXPECT_EQ(m_frame->m_nCurrent, c.currentAfter);
-    EXPECT_EQ(m_strip->m_nCurCell, c.cellAfter);
-    EXPECT_EQ(m_view->m_strPath, CString(PathOf(0).c_str()));
+    screen->Inject(wheel);
+    Pump();
+    EXPECT_EQ(Frame().m_nCurrent, c.currentAfter);
+    EXPECT_EQ(Strip().m_nCurCell, c.cellAfter);
+    EXPECT_EQ(Shown(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deltas, Wheel,
@@ -253,13 +251,17 @@ INSTANTIATE_TEST_SUITE_P(Deltas, Wheel,
 
 TEST_F(Clicks, WheelDoesNothingInFullScreen)
 {
-    LoadPictures(100);
-    SetStripWidth(600);
-    m_frame->m_bWindowed = 0;
-    m_screen->Wheel(StripOnScreen(300, 40), 1);
-    PumpUntilIdle();
-    EXPECT_EQ(m_frame->m_nCurrent, 0);
-    EXPECT_EQ(m_strip->m_nCurCell, 0);
+    StartOn(100);
+    Key(VK_F11);
+    ASSERT_EQ(Frame().m_bWindowed, 0);
+    // The picture view covers the screen.
+    Wheel(CPoint(389, 40), 1);
+    Wheel(CPoint(389, 300), -1);
+    EXPECT_EQ(Frame().m_nCurrent, 0);
+    Key(VK_F11);
+    EXPECT_EQ(Strip().m_nCurCell, 0);
+    EXPECT_EQ(FramedCells(), std::vector<int>{0});
+    EXPECT_EQ(Shown(), 1);
 }
 
 // The tooltip's text requests, as the tooltip sends them.
@@ -284,23 +286,32 @@ std::wstring AskWideText(CPreView* strip, UINT_PTR id)
     return std::wstring(request.szText, wcsnlen(request.szText, 80));
 }
 
-using ToolTips = StripTest;
+class ToolTips : public StepFixture {
+protected:
+    // Pictures of these names in the picture folder.
+    void StartOnNamed(const std::vector<std::string>& names)
+    {
+        pictures.MakeDir("Pics");
+        for (const std::string& name : names)
+            WriteJpeg(Folder() + "/" + name, 16, 16, JpegColor::Rgb, SolidRgb(90, 90, 90));
+        ASSERT_TRUE(Start({"path", "$DIR"}, kStripWidth600));
+    }
+};
 
 TEST_F(ToolTips, TextIsTheFileNameCutTo79Characters)
 {
     const std::string longName = std::string(96, 'n') + ".jpg";
-    LoadNamed({"img_0042.jpg", longName});
-    SetStripWidth(600);
+    StartOnNamed({"img_0042.jpg", longName});
     TOOLINFO info{};
-    const INT_PTR id = m_strip->OnToolHitTest(CPoint(CellLeft(0) + 10, 40), &info);
+    const INT_PTR id = Strip().OnToolHitTest(CPoint(CellLeft(0) + 10, 40), &info);
     ASSERT_EQ(id, 1);
-    EXPECT_EQ(AskText(m_strip, 1), "img_0042.jpg");
-    EXPECT_EQ(AskWideText(m_strip, 1), L"img_0042.jpg");
-    EXPECT_EQ(AskText(m_strip, 2), longName.substr(0, 79));
-    EXPECT_EQ(AskWideText(m_strip, 2), std::wstring(79, L'n'));
+    EXPECT_EQ(AskText(&Strip(), 1), "img_0042.jpg");
+    EXPECT_EQ(AskWideText(&Strip(), 1), L"img_0042.jpg");
+    EXPECT_EQ(AskText(&Strip(), 2), longName.substr(0, 79));
+    EXPECT_EQ(AskWideText(&Strip(), 2), std::wstring(79, L'n'));
     // A tool beyond the list has no text; tool 0 is no tool at all.
-    EXPECT_EQ(AskText(m_strip, 3), "");
-    EXPECT_EQ(AskText(m_strip, 0), std::string(79, 'x'));
+    EXPECT_EQ(AskText(&Strip(), 3), "");
+    EXPECT_EQ(AskText(&Strip(), 0), std::string(79, 'x'));
 }
 
 TEST_F(ToolTips, CutNeverSplitsACharacter)
@@ -308,22 +319,20 @@ TEST_F(ToolTips, CutNeverSplitsACharacter)
     // "é" takes bytes 79 and 80 of the name: the single-byte text stops before it, the wide
     // text counts it as one character.
     const std::string name = std::string(78, 'n') + "\xc3\xa9" + std::string(20, 'n') + ".jpg";
-    LoadNamed({name});
-    SetStripWidth(600);
-    EXPECT_EQ(AskText(m_strip, 1), std::string(78, 'n'));
-    EXPECT_EQ(AskWideText(m_strip, 1), std::wstring(78, L'n') + L"\u00e9");
+    StartOnNamed({name});
+    EXPECT_EQ(AskText(&Strip(), 1), std::string(78, 'n'));
+    EXPECT_EQ(AskWideText(&Strip(), 1), std::wstring(78, L'n') + L"\u00e9");
 }
 
 TEST_F(ToolTips, NoToolOutsideTheCellsOrWithoutPictures)
 {
-    LoadPictures(3);
-    SetStripWidth(600);
+    StartOn(3);
     TOOLINFO info{};
-    EXPECT_EQ(m_strip->OnToolHitTest(CPoint(5, 2), &info), 1);  // y is not tested
-    EXPECT_EQ(m_strip->OnToolHitTest(CPoint(CellLeft(3) + 5, 40), &info), 0);
+    EXPECT_EQ(Strip().OnToolHitTest(CPoint(5, 2), &info), 1);  // y is not tested
+    EXPECT_EQ(Strip().OnToolHitTest(CPoint(CellLeft(3) + 5, 40), &info), 0);
     EXPECT_EQ(info.uId, 0u);
-    m_frame->ShowInfo();
-    EXPECT_EQ(m_strip->OnToolHitTest(CPoint(CellLeft(0) + 5, 40), &info), 0);
+    Key(VK_F1);
+    EXPECT_EQ(Strip().OnToolHitTest(CPoint(CellLeft(0) + 5, 40), &info), 0);
 }
 
 }  // namespace

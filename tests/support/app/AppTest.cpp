@@ -1,0 +1,191 @@
+#include "tests/support/app/AppTest.h"
+
+#include "platform/window/MessageLoop.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/WndDC.h"
+#include "tests/support/JpegWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+void AppTest::TearDown()
+{
+    if (app && app->m_pMainWnd)
+        app->m_pMainWnd->DestroyWindow();
+    app.reset();
+}
+
+// As AfxWinMain does, but the message loop runs only until it has nothing left to do.
+bool AppTest::Start(const std::vector<std::string>& words, int width, int height)
+{
+    screen = &InstallHeadlessBackend(width, height);
+    app = std::make_unique<CTavilonApp>();
+    m_words = {"tavilon"};
+    for (const std::string& word : words)
+        m_words.push_back(word == "$DIR" ? Folder() : word);
+    m_argv.clear();
+    for (const std::string& word : m_words)
+        m_argv.push_back(word.c_str());
+    app->m_argc = static_cast<int>(m_argv.size());
+    app->m_argv = m_argv.data();
+    const BOOL running = app->InitInstance();
+    Pump();
+    return running;
+}
+
+void AppTest::StartWithPictures(int count, const std::vector<std::string>& words, int width, int height)
+{
+    WritePictures(count, width, height);
+    std::vector<std::string> all = {"path", "$DIR"};
+    all.insert(all.end(), words.begin(), words.end());
+    ASSERT_TRUE(Start(all));
+}
+
+void AppTest::WriteSettings(const std::string& lines)
+{
+    settings.WriteFileText("REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n" + lines);
+}
+
+std::string AppTest::PicturePath(int number) const
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "p%03d.jpg", number);
+    return Folder() + "/" + name;
+}
+
+void AppTest::WritePictures(int count, int width, int height)
+{
+    std::filesystem::remove_all(Folder());
+    pictures.MakeDir("Pics");
+    m_written = count;
+    for (int i = 0; i < count; ++i) {
+        const COLORREF c = ColourOf(i);
+        WriteJpeg(PicturePath(i + 1), width, height, JpegColor::Rgb,
+                  SolidRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+    }
+}
+
+void AppTest::Unreadable(int number) { std::ofstream(PicturePath(number), std::ios::trunc) << "no picture here"; }
+
+int AppTest::Shown() const
+{
+    for (int i = 1; i <= 999; ++i)
+        if (View().m_strPath == PicturePath(i).c_str())
+            return i;
+    return 0;
+}
+
+CPoint AppTest::ViewCentre() const
+{
+    const CRect r = View().ClientRectOnScreen();
+    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void AppTest::Pump() { PumpUntilIdle(); }
+
+void AppTest::PumpFor(int ms) { ::PumpFor(static_cast<std::uint64_t>(ms)); }
+
+void AppTest::Key(UINT virtualKey)
+{
+    screen->Key(virtualKey);
+    Pump();
+}
+
+void AppTest::CtrlKey(UINT virtualKey)
+{
+    screen->KeyDown(VK_CONTROL);
+    screen->Key(virtualKey);
+    screen->KeyUp(VK_CONTROL);
+    Pump();
+}
+
+void AppTest::Click(int button, CPoint point)
+{
+    screen->Click(button, point);
+    Pump();
+}
+
+void AppTest::Wheel(CPoint point, int notches)
+{
+    screen->Wheel(point, notches);
+    Pump();
+}
+
+void AppTest::MoveTo(CPoint point)
+{
+    screen->MouseMove(point);
+    Pump();
+}
+
+void AppTest::SelectFolder(const std::string& path)
+{
+    Frame().LoadFolder(CString(path.c_str()), FALSE);
+    Pump();
+}
+
+COLORREF AppTest::ScreenColour(int x, int y) const { return ColorFromPixel(screen->Framebuffer().Pixel(x, y)); }
+
+COLORREF AppTest::ViewPixel(int x, int y) const
+{
+    CClientDC dc(&View());
+    return dc.GetPixel(x, y);
+}
+
+COLORREF AppTest::StripPixel(int x, int y) const
+{
+    CClientDC dc(&Strip());
+    return dc.GetPixel(x, y);
+}
+
+CPoint AppTest::StripOnScreen(int x, int y) const
+{
+    CPoint point(x, y);
+    Strip().ClientToScreen(&point);
+    return point;
+}
+
+void AppTest::ClickStrip(int x, int y) { Click(InputEvent::Left, StripOnScreen(x, y)); }
+
+void AppTest::MoveOverStrip(int x, int y) { MoveTo(StripOnScreen(x, y)); }
+
+int AppTest::IndexInCell(int cell) const
+{
+    const COLORREF pixel = StripPixel(CellLeft(cell) + W / 2, kCellTop + H / 2);
+    for (int i = 0; i < m_written; ++i)
+        if (Near(pixel, ColourOf(i)))
+            return i;
+    return -1;
+}
+
+bool AppTest::CellHas(int cell, COLORREF colour) const
+{
+    CClientDC dc(&Strip());
+    for (int y = kCellTop; y < kCellTop + H; ++y)
+        for (int x = CellLeft(cell); x < CellLeft(cell) + W; ++x)
+            if (Near(dc.GetPixel(x, y), colour, 40))
+                return true;
+    return false;
+}
+
+bool AppTest::IsFramed(int cell) const
+{
+    const int x0 = CellLeft(cell);
+    return StripPixel(x0 - 1, kCellTop + H / 2) == Red && StripPixel(x0 + W, kCellTop + H / 2) == Red &&
+           StripPixel(x0 + W / 2, kCellTop - 1) == Red && StripPixel(x0 + W / 2, kCellTop + H) == Red;
+}
+
+std::vector<int> AppTest::FramedCells(int cells) const
+{
+    std::vector<int> framed;
+    for (int cell = 0; cell < cells; ++cell)
+        if (IsFramed(cell))
+            framed.push_back(cell);
+    return framed;
+}
+
+int AppTest::CursorHotX() const
+{
+    const CursorImage* cursor = screen->Cursor();
+    return cursor ? cursor->hotX : -1;
+}

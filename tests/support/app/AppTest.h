@@ -1,0 +1,134 @@
+// AppTest: the fixture of the tests that look at the running program (tests/app, tests/strip,
+// and those of the folder tree to come). Each test gets settings and a picture folder of its
+// own, and a Tavilon started on a headless screen the way main() starts it: the command line
+// goes through the application object's InitInstance, then the message loop runs until
+// nothing is left to do. Every state is reached as a user reaches it: by settings written
+// before the start, command-line words, keys, clicks and the wheel; the tests only look.
+//
+// Starting
+//   Start(words, width, height)    start on a width x height screen; false when the program
+//                                  is not to run. "$DIR" in a word stands for Folder().
+//   StartWithPictures(count, words, width, height)
+//                                  WritePictures(count, width, height), then
+//                                  Start({"path", "$DIR", words...}) on a 1024 x 768 screen.
+//   WriteSettings(lines)           settings of a later run (no info screen), plus these lines.
+//   TearDown()                     closes the program; a test may start it again afterwards.
+// Pictures, in Folder()
+//   WritePictures(count, w, h)     p001.jpg, p002.jpg...: picture n is list entry n - 1 and
+//                                  has the solid colour ColourOf(n - 1). The folder is emptied
+//                                  first.
+//   PicturePath(n), Unreadable(n)  the path of picture n; Unreadable makes it no JPEG.
+// Input (each pumps the message loop until idle)
+//   Key(vk), CtrlKey(vk)           a key press in the pane that has the focus.
+//   Click(button, point), Wheel(point, notches), MoveTo(point)   at a point on the screen.
+//   ClickStrip(x, y), MoveOverStrip(x, y)   at a point of the strip's client area.
+//   Pump(), PumpFor(ms)            runs the loop until idle; lets ms pass on the virtual clock.
+//   screen                         the headless screen itself: other input (Inject), the
+//                                  answers to message boxes, the cursor shown.
+//   SelectFolder(path)             what choosing a folder in the tree does: the tree does
+//                                  not list folders yet.
+// Looking
+//   Frame(), View(), Strip(), Tree()   the main window and its panes.
+//   Shown()                        the number of the picture the view shows, 0 for none.
+//   ViewCentre(), StripOnScreen(x, y)   points on the screen; CursorHotX() the cursor.
+//   ScreenColour(x, y)             what the screen shows; StripPixel, ViewPixel in a pane.
+//   IndexInCell(cell), CellHas, IsFramed, FramedCells   what the strip's cells show.
+//   Near(a, b, tolerance)          colours that differ by at most tolerance in each channel
+//                                  (tests/support/Colours.h).
+#pragma once
+
+#include "app/TavilonApp.h"
+#include "frame/MainFrame.h"
+#include "pictureview/PictureView.h"
+#include "platform/backend/Headless.h"
+#include "strip/PreView.h"
+#include "tests/support/Colours.h"
+#include "tests/support/SettingsHome.h"
+#include "tests/support/TempDir.h"
+#include "tree/SelectionView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF Black = RGB(0, 0, 0);
+constexpr COLORREF Gray = RGB(128, 128, 128);
+constexpr COLORREF Red = RGB(255, 0, 0);
+constexpr COLORREF LightBlue = RGB(232, 248, 255);
+constexpr COLORREF Navy = RGB(0, 0, 128);
+
+// The strip's cells with the default settings, in its client area.
+constexpr int W = 99;
+constexpr int H = 66;
+constexpr int P = W + 10;
+constexpr int kCellTop = 14;
+inline int CellLeft(int cell) { return 20 + cell * P; }
+
+// The screen width that makes the strip beside the tree 600 pixels wide: five cells.
+constexpr int kStripWidth600 = 778;
+
+// The colour of list entry i: distinct for the first 128 entries, and far enough apart that
+// a decoded preview is still told from its neighbours.
+inline COLORREF ColourOf(int i) { return RGB(40 + (i % 8) * 25, 40 + (i / 8 % 8) * 25, 40 + (i / 64) * 100); }
+
+class AppTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    bool Start(const std::vector<std::string>& words = {}, int width = 1024, int height = 768);
+    void StartWithPictures(int count, const std::vector<std::string>& words = {}, int width = 64, int height = 48);
+    void WriteSettings(const std::string& lines = "");
+
+    std::string Folder() const { return pictures / "Pics"; }
+    std::string PicturePath(int number) const;
+    void WritePictures(int count, int width = 64, int height = 48);
+    void Unreadable(int number);
+
+    CMainFrame& Frame() const { return *static_cast<CMainFrame*>(app->m_pMainWnd); }
+    CPictureView& View() const { return *Frame().m_pPictureView; }
+    CPreView& Strip() const { return *Frame().m_pPreView; }
+    CSelectionView& Tree() const { return *Frame().m_pSelectionView; }
+    int Shown() const;
+    CPoint ViewCentre() const;
+
+    void Pump();
+    void PumpFor(int ms);
+    void Key(UINT virtualKey);
+    void CtrlKey(UINT virtualKey);
+    void Click(int button, CPoint point);
+    void Wheel(CPoint point, int notches);
+    void MoveTo(CPoint point);
+    void SelectFolder(const std::string& path);
+
+    COLORREF ScreenColour(int x, int y) const;
+    COLORREF ViewPixel(int x, int y) const;
+    COLORREF StripPixel(int x, int y) const;
+    CPoint StripOnScreen(int x, int y) const;
+    void ClickStrip(int x, int y);
+    void MoveOverStrip(int x, int y);
+    // The list index whose colour the middle of a cell shows; -1 for anything else.
+    int IndexInCell(int cell) const;
+    // Whether any pixel of the cell is near the colour.
+    bool CellHas(int cell, COLORREF colour) const;
+    // Whether the four lines of a cell's frame are red.
+    bool IsFramed(int cell) const;
+    // The framed cells among the first `cells`.
+    std::vector<int> FramedCells(int cells = 8) const;
+    // The hot spot's x of the cursor shown: 8 for the strip's next arrow, 22 for its previous
+    // one, -1 for the ordinary arrow.
+    int CursorHotX() const;
+
+    SettingsHome settings;
+    TempDir pictures;
+    HeadlessBackend* screen = nullptr;
+    std::unique_ptr<CTavilonApp> app;
+
+private:
+    int m_written = 0;  // pictures whose colour tells their list index
+    std::vector<std::string> m_words;
+    std::vector<const char*> m_argv;
+};
