@@ -83,6 +83,7 @@ public:
     int m_nPreViewY = 0;
     int m_nPanoramaRatio = 0;
     int m_nAutoShowDelay = 0;
+    BYTE m_bUseTrash = TRUE;
 
     // How far the window reaches past the screen's left and top edges beyond its border.
     int m_nOffscreenLeft = 0;
