@@ -13,6 +13,8 @@
 
 BOOL CTavilonApp::InitInstance()
 {
+    if (AnswerInformationWords())
+        return FALSE;
     if (GetSystemMetrics(SM_CXSCREEN) < 640 || GetSystemMetrics(SM_CYSCREEN) < 480) {
         CString text;
         text.LoadString(IDS_SCREEN_TOO_SMALL);
@@ -39,6 +41,7 @@ BOOL CTavilonApp::InitInstance()
     if (!frame.m_strFolder.IsEmpty()) {
         frame.m_bStartupLoad = TRUE;
         frame.LoadFolder(frame.m_strFolder, frame.m_bIncludeSubdirs);
+        ShowStartPicture(frame);
     }
     frame.m_bStartupLoad = FALSE;
     return TRUE;

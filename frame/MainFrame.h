@@ -26,6 +26,8 @@ public:
 
     // Picture list.
     void LoadFolder(CString folder, BOOL includeSubdirs);
+    // Whether the list takes a file of this name (or path).
+    static bool IsPictureName(const char* name, size_t length);
 
     // Navigation and the automatic show.
     void NextPicture();

@@ -20,7 +20,6 @@ constexpr COLORREF kTitleColour = RGB(128, 0, 0);
 constexpr COLORREF kMakerColour = RGB(0, 0, 128);
 constexpr COLORREF kTextColour = RGB(0, 0, 0);
 
-constexpr const char* kTitle = "Tavilon 1.3";
 constexpr const char* kMakerLines[] = {
     "A JPEG viewer and slide show for Linux desktops",
     "by the Tavilon developers",
@@ -81,7 +80,7 @@ void CPictureView::DrawInfoPage(int page)
     if (page == 0) {
         pDC->SelectObject(title);
         pDC->SetTextColor(kTitleColour);
-        pDC->TextOut(2, 10, kTitle);
+        pDC->TextOut(2, 10, kProductLine);
         pDC->SelectObject(maker);
         pDC->SetTextColor(kMakerColour);
         pDC->TextOut(kTextX, 200, kMakerLines[0]);
