@@ -53,6 +53,9 @@ public:
     void ApplyFullScreenLayout();
     void PlaceWindow();
 
+    // The window's title, after the picture view has shown a picture or none.
+    void UpdateTitle();
+
     // Commands.
     void ShowInfo();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
