@@ -3,7 +3,11 @@
 #include "pictureview/PictureView.h"
 
 #include "frame/MainFrame.h"
+#include "platform/registry/SettingsFile.h"
 #include "strip/PreView.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 constexpr int kPageCount = 2;
@@ -23,7 +27,6 @@ constexpr COLORREF kTextColour = RGB(0, 0, 0);
 constexpr const char* kMakerLines[] = {
     "A JPEG viewer and slide show for Linux desktops",
     "by the Tavilon developers",
-    "Settings are kept in ~/.config/tavilon/settings.reg",
 };
 
 constexpr int kTextX = 5;
@@ -36,6 +39,19 @@ HFONT MakeFont(int height, int weight, const char* face)
     return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
                        CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
 }
+}
+
+CString CPictureView::SettingsFileLine()
+{
+    std::string path = SettingsFilePath();
+    if (path.empty())
+        return "Settings cannot be kept: there is no home folder";
+    // The home folder is written the short way.
+    const char* home = std::getenv("HOME");
+    const size_t length = home ? std::strlen(home) : 0;
+    if (length > 1 && path.compare(0, length, home) == 0 && path[length] == '/')
+        path = "~" + path.substr(length);
+    return CString("Settings are kept in " + path);
 }
 
 void CPictureView::OpenInfoScreen()
@@ -86,7 +102,7 @@ void CPictureView::DrawInfoPage(int page)
         pDC->TextOut(kTextX, 200, kMakerLines[0]);
         pDC->TextOut(kTextX, 220, kMakerLines[1]);
         pDC->SelectObject(body);
-        pDC->TextOut(kTextX, 240, kMakerLines[2]);
+        pDC->TextOut(kTextX, 240, SettingsFileLine());
     }
     pDC->SetTextColor(kTextColour);
     pDC->SelectObject(body);

@@ -19,6 +19,8 @@ public:
     // The info screen (pictureview/InfoScreen.cpp). The title page's product line is also
     // what --version prints.
     static constexpr const char* kProductLine = "Tavilon 1.3";
+    // The maker's third line: where the settings file is.
+    static CString SettingsFileLine();
     void OpenInfoScreen();
     void NextInfoPage();
     void PreviousInfoPage();
