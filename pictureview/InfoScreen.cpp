@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 constexpr int kPageCount = 2;
@@ -43,15 +45,18 @@ HFONT MakeFont(int height, int weight, const char* face)
 
 CString CPictureView::SettingsFileLine()
 {
-    std::string path = SettingsFilePath();
+    const std::string path = SettingsFilePath();
     if (path.empty())
         return "Settings cannot be kept: there is no home folder";
+    std::string line = "Settings are kept in ";
     // The home folder is written the short way.
     const char* home = std::getenv("HOME");
     const size_t length = home ? std::strlen(home) : 0;
     if (length > 1 && path.compare(0, length, home) == 0 && path[length] == '/')
-        path = "~" + path.substr(length);
-    return CString("Settings are kept in " + path);
+        line.append("~").append(path, length);
+    else
+        line.append(path);
+    return CString(std::move(line));
 }
 
 void CPictureView::OpenInfoScreen()
