@@ -6,7 +6,6 @@
 // of a list, each cell after the first labelled by its column's heading.
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
