@@ -3,12 +3,22 @@
 #include "app/CommandLineWords.h"
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
+#include "pictureview/PictureView.h"
+#include "platform/files/FileAttributes.h"
+#include "strip/PreView.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+// The README's usage, made from it at build time.
+constexpr const char* kUsage =
+#include "app/Usage.inc"
+    ;
+
 // Read as atol reads (blanks, a sign, the digits up to the first other character, 0 without
 // any), but a number too large for the delay gives the largest one instead of undefined
 // behaviour.
@@ -16,6 +26,38 @@ int SecondsOf(const char* word)
 {
     return static_cast<int>(std::clamp<long>(std::strtol(word, nullptr, 10), INT_MIN, INT_MAX));
 }
+
+bool IsKeyword(const CString& lowered)
+{
+    return std::any_of(std::begin(kCommandLineKeywords), std::end(kCommandLineKeywords),
+                       [&](const char* keyword) { return lowered == keyword; });
+}
+
+bool TakesValue(const CString& lowered)
+{
+    return lowered == kPathWord || lowered == kViewModeWord || lowered == kAutoShowDelayWord;
+}
+
+CString Lowered(CString word)
+{
+    word.MakeLower();
+    return word;
+}
+}
+
+BOOL CTavilonApp::AnswerInformationWords()
+{
+    for (int i = 1; i < m_argc; ++i) {
+        if (std::strcmp(m_argv[i], "--help") == 0 || std::strcmp(m_argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return TRUE;
+        }
+        if (std::strcmp(m_argv[i], "--version") == 0) {
+            std::printf("%s\n", CPictureView::kProductLine);
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 void CTavilonApp::ApplyCommandLine(CMainFrame& frame)
@@ -23,16 +65,20 @@ void CTavilonApp::ApplyCommandLine(CMainFrame& frame)
     const CStringArray& words = *m_pArgs;
     const int n = words.GetSize();
     frame.m_bIncludeSubdirs = FALSE;
+    // The last word that names the start, and whether it was the value of "path".
+    int start = -1;
+    bool startAfterPath = false;
     for (int i = 0; i < n; ++i) {
-        CString k = words[i];
-        k.MakeLower();
-        if (k == kPathWord && i + 1 < n)
+        const CString k = Lowered(words[i]);
+        if (k == kPathWord && i + 1 < n) {
             frame.m_strFolder = words[i + 1];
+            start = i + 1;
+            startAfterPath = true;
+        }
         if (k == kIncludeSubdirsWord)
             frame.m_bIncludeSubdirs = TRUE;
         if (k == kViewModeWord && i + 1 < n) {
-            CString v = words[i + 1];
-            v.MakeLower();
+            const CString v = Lowered(words[i + 1]);
             if (v == "fullscreen") {
                 frame.m_bWindowed = 0;
                 frame.EnterFullScreen();
@@ -50,5 +96,52 @@ void CTavilonApp::ApplyCommandLine(CMainFrame& frame)
             frame.StartAutoShow();
         if (k == kAutoShowDelayWord && i + 1 < n)
             frame.SetAutoShowDelay(SecondsOf(words[i + 1]));
+        // A word of its own, as a file manager passes it, names a folder or a picture.
+        if (!IsKeyword(k) && !(i > 0 && TakesValue(Lowered(words[i - 1])))) {
+            start = i;
+            startAfterPath = false;
+        }
+    }
+    if (start >= 0)
+        ApplyStartWord(frame, words[start], startAfterPath);
+}
+
+// A folder is loaded as "path" loads it; a picture's folder is loaded and the picture shown.
+// A word that names neither is reported and loads its empty list, as "path" does.
+void CTavilonApp::ApplyStartWord(CMainFrame& frame, const CString& word, bool afterPath)
+{
+    frame.m_strFolder = word;
+    m_strStartPicture.Empty();
+    const DWORD attributes = GetFileAttributesA(word);
+    if (attributes == FILE_ATTRIBUTE_DIRECTORY)
+        return;
+    if (!afterPath && attributes == FILE_ATTRIBUTE_NORMAL &&
+        CMainFrame::IsPictureName(word, static_cast<size_t>(word.GetLength()))) {
+        // The list's entries are the folder's path, ending in its separator, and the name.
+        const int slash = word.ReverseFind('/');
+        frame.m_strFolder = slash >= 0 ? word.Left(slash + 1) : CString("./");
+        m_strStartPicture = slash >= 0 ? word : "./" + word;
+        return;
+    }
+    std::fprintf(stderr, afterPath ? "Tavilon: \"%s\" is no folder.\n"
+                                   : "Tavilon: \"%s\" is neither a folder nor a JPEG picture.\n",
+                 word.GetString());
+}
+
+// The strip stands as if the user had stepped there from the first picture: its frame moves
+// up to the middle cell, and the previews scroll beyond it.
+void CTavilonApp::ShowStartPicture(CMainFrame& frame)
+{
+    if (m_strStartPicture.IsEmpty())
+        return;
+    for (int i = 0; i < frame.m_nCount; ++i) {
+        if (frame.m_Pictures[i] != m_strStartPicture)
+            continue;
+        CPreView& strip = *frame.m_pPreView;
+        frame.m_nCurrent = i;
+        strip.m_nCurCell = frame.m_nCount > strip.m_nVisibleCells ? std::min(i, strip.m_nMiddleCell) : i;
+        strip.DrawPreviews();
+        frame.m_pPictureView->ShowPicture(frame.m_Pictures[i]);
+        return;
     }
 }

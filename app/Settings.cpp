@@ -12,6 +12,8 @@ constexpr Setting kSettings[] = {
     {SettingId::AutoShowDelay, "AutoShowDelay", 0, std::numeric_limits<int>::max(), 10, false},
     {SettingId::PictureCacheSize, "PictureCacheSize", 0, 1000, 4, true},
     {SettingId::PreViewCacheSize, "PreViewCacheSize", 0, 10000, 25, true},
+    // 0 deletes pictures for good instead of moving them to the trash.
+    {SettingId::UseTrash, "UseTrash", 0, 1, 1, true},
 };
 
 constexpr bool InOrderOfIds()

@@ -10,7 +10,7 @@ inline constexpr const char* kSettingsKey = "Software\\Tavilon";
 inline constexpr const char* kFirstRun = "FirstRun";
 inline constexpr const char* kLastUsedFolder = "LastUsedFolder";
 
-enum class SettingId { PreViewX, PreViewY, PanoramaRatio, AutoShowDelay, PictureCacheSize, PreViewCacheSize };
+enum class SettingId { PreViewX, PreViewY, PanoramaRatio, AutoShowDelay, PictureCacheSize, PreViewCacheSize, UseTrash };
 
 struct Setting {
     SettingId id;

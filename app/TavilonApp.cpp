@@ -15,6 +15,8 @@
 
 BOOL CTavilonApp::InitInstance()
 {
+    if (AnswerInformationWords())
+        return FALSE;
     RegisterResources(ProgramResources());
     RegisterShellIcons(ProgramShellIcons());
     if (GetSystemMetrics(SM_CXSCREEN) < 640 || GetSystemMetrics(SM_CYSCREEN) < 480) {
@@ -43,6 +45,7 @@ BOOL CTavilonApp::InitInstance()
     if (!frame.m_strFolder.IsEmpty()) {
         frame.m_bStartupLoad = TRUE;
         frame.LoadFolder(frame.m_strFolder, frame.m_bIncludeSubdirs);
+        ShowStartPicture(frame);
     }
     frame.m_bStartupLoad = FALSE;
     return TRUE;

@@ -14,9 +14,17 @@ public:
 
     // The command-line words in the order given.
     std::unique_ptr<CStringArray> m_pArgs;
+    // A picture named on the command line: its folder is loaded and it is shown first.
+    CString m_strStartPicture;
 
 protected:
+    // --help and --version, looked for among the words as given: TRUE when one was
+    // answered and the program is to end.
+    BOOL AnswerInformationWords();
     // Reads the last folder, or marks the first run done.
     void HandleFirstRun(CMainFrame& frame);
     void ApplyCommandLine(CMainFrame& frame);
+    // The word that names the start folder or picture, from "path" or on its own.
+    void ApplyStartWord(CMainFrame& frame, const CString& word, bool afterPath);
+    void ShowStartPicture(CMainFrame& frame);
 };

@@ -16,6 +16,7 @@ constexpr UINT ID_DELETE_PICTURE = 32792;
 constexpr UINT IDR_MAINFRAME = 128;  // toolbar, accelerators and the document template
 constexpr UINT IDS_SCREEN_TOO_SMALL = 32777;
 constexpr UINT IDS_CONFIRM_DELETE = 32793;
+constexpr UINT IDS_DELETE_FOR_GOOD = 33000;
 
 // The toolbar's start/stop slot and the images of its two buttons.
 constexpr int kStartStopSlot = 8;

@@ -60,5 +60,6 @@ void CMainFrame::ShowInfo()
     m_nCurrent = 0;
     m_nCount = 0;
     m_pPictureView->m_strPath.Empty();
+    UpdateTitle();
     m_pPictureView->OpenInfoScreen();
 }

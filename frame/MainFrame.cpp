@@ -20,6 +20,7 @@ CMainFrame::CMainFrame()
     m_nPreViewY = ReadSetting(key, SettingId::PreViewY);
     m_nPanoramaRatio = ReadSetting(key, SettingId::PanoramaRatio);
     m_nAutoShowDelay = ReadSetting(key, SettingId::AutoShowDelay);
+    m_bUseTrash = ReadSetting(key, SettingId::UseTrash) != 0;
     key.Close();
     m_Picture.SetPanoramaRatio(&m_nPanoramaRatio);
     m_PreViewPicture.SetPanoramaRatio(&m_nPanoramaRatio);

@@ -26,6 +26,8 @@ public:
 
     // Picture list.
     void LoadFolder(CString folder, BOOL includeSubdirs);
+    // Whether the list takes a file of this name (or path).
+    static bool IsPictureName(const char* name, size_t length);
 
     // Navigation and the automatic show.
     void NextPicture();
@@ -50,6 +52,9 @@ public:
     void ApplyWindowedLayout();
     void ApplyFullScreenLayout();
     void PlaceWindow();
+
+    // The window's title, after the picture view has shown a picture or none.
+    void UpdateTitle();
 
     // Commands.
     void ShowInfo();
@@ -83,6 +88,7 @@ public:
     int m_nPreViewY = 0;
     int m_nPanoramaRatio = 0;
     int m_nAutoShowDelay = 0;
+    BYTE m_bUseTrash = TRUE;
 
     // How far the window reaches past the screen's left and top edges beyond its border.
     int m_nOffscreenLeft = 0;

@@ -3,7 +3,13 @@
 #include "pictureview/PictureView.h"
 
 #include "frame/MainFrame.h"
+#include "platform/registry/SettingsFile.h"
 #include "strip/PreView.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 constexpr int kPageCount = 2;
@@ -20,11 +26,9 @@ constexpr COLORREF kTitleColour = RGB(128, 0, 0);
 constexpr COLORREF kMakerColour = RGB(0, 0, 128);
 constexpr COLORREF kTextColour = RGB(0, 0, 0);
 
-constexpr const char* kTitle = "Tavilon 1.3";
 constexpr const char* kMakerLines[] = {
     "A JPEG viewer and slide show for Linux desktops",
     "by the Tavilon developers",
-    "Settings are kept in ~/.config/tavilon/settings.reg",
 };
 
 constexpr int kTextX = 5;
@@ -37,6 +41,22 @@ HFONT MakeFont(int height, int weight, const char* face)
     return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
                        CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
 }
+}
+
+CString CPictureView::SettingsFileLine()
+{
+    const std::string path = SettingsFilePath();
+    if (path.empty())
+        return "Settings cannot be kept: there is no home folder";
+    std::string line = "Settings are kept in ";
+    // The home folder is written the short way.
+    const char* home = std::getenv("HOME");
+    const size_t length = home ? std::strlen(home) : 0;
+    if (length > 1 && path.compare(0, length, home) == 0 && path[length] == '/')
+        line.append("~").append(path, length);
+    else
+        line.append(path);
+    return CString(std::move(line));
 }
 
 void CPictureView::OpenInfoScreen()
@@ -81,13 +101,13 @@ void CPictureView::DrawInfoPage(int page)
     if (page == 0) {
         pDC->SelectObject(title);
         pDC->SetTextColor(kTitleColour);
-        pDC->TextOut(2, 10, kTitle);
+        pDC->TextOut(2, 10, kProductLine);
         pDC->SelectObject(maker);
         pDC->SetTextColor(kMakerColour);
         pDC->TextOut(kTextX, 200, kMakerLines[0]);
         pDC->TextOut(kTextX, 220, kMakerLines[1]);
         pDC->SelectObject(body);
-        pDC->TextOut(kTextX, 240, kMakerLines[2]);
+        pDC->TextOut(kTextX, 240, SettingsFileLine());
     }
     pDC->SetTextColor(kTextColour);
     pDC->SelectObject(body);

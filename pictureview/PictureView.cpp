@@ -42,6 +42,7 @@ void CPictureView::OnDraw(CDC*) { ShowPicture(m_strPath); }
 void CPictureView::ShowPicture(CString path)
 {
     m_strPath = path;
+    m_pFrame->UpdateTitle();
     m_bDragging = false;
     CRect rc;
     GetClientRect(&rc);

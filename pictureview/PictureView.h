@@ -16,7 +16,11 @@ public:
     void ShowPicture(CString path);
     // (0, 0) resets the panning; otherwise one step of 70 pixels in that direction.
     void Pan(int dx, int dy);
-    // The info screen (pictureview/InfoScreen.cpp).
+    // The info screen (pictureview/InfoScreen.cpp). The title page's product line is also
+    // what --version prints.
+    static constexpr const char* kProductLine = "Tavilon 1.3";
+    // The maker's third line: where the settings file is.
+    static CString SettingsFileLine();
     void OpenInfoScreen();
     void NextInfoPage();
     void PreviousInfoPage();

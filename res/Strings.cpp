@@ -32,6 +32,7 @@ const StringEntry kStrings[] = {
     {32792, "\nDelete selected Picture (Del)"},
     {32793, "Are you sure to remove\n\"%s\" ?"},
     {32794, "File \"%s\" could not be copied to\n\"%s\"."},
+    {33000, "File \"%s\" could not be moved to the trash.\nDelete it for good?"},
     {57665, "\nExit (Alt+F4)"},
 };
 }

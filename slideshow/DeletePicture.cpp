@@ -4,8 +4,40 @@
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
 #include "platform/files/File.h"
+#include "platform/files/Trash.h"
 #include "platform/window/MessageBox.h"
 #include "strip/PreView.h"
+
+namespace {
+// True when the file is gone. It goes to the trash, so that it can be restored, unless the
+// setting says otherwise; when no trash can take it, a second question offers to delete it
+// for good. A file that cannot be removed is passed over without a message.
+bool RemovePictureFile(const CString& path, bool useTrash)
+{
+    if (useTrash) {
+        switch (MoveToTrash(path)) {
+        case TrashResult::Trashed:
+            return true;
+        case TrashResult::Missing:
+            return false;
+        case TrashResult::NoTrash:
+            break;
+        }
+        CString prompt;
+        prompt.LoadString(IDS_DELETE_FOR_GOOD);
+        CString question;
+        question.Format(prompt, path);
+        if (AfxMessageBox(question, MB_ICONEXCLAMATION | MB_YESNO) != IDYES)
+            return false;
+    }
+    try {
+        CFile::Remove(path);
+    } catch (const CFileException&) {
+        return false;
+    }
+    return true;
+}
+}
 
 void CMainFrame::DeletePicture()
 {
@@ -21,10 +53,8 @@ void CMainFrame::DeletePicture()
     question.Format(prompt, m_Pictures[m_nCurrent]);
     if (AfxMessageBox(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
-    // A file that cannot be removed stays in the list and on the screen, without a message.
-    try {
-        CFile::Remove(m_Pictures[m_nCurrent]);
-    } catch (const CFileException&) {
+    // A file that stays on the disk stays in the list and on the screen.
+    if (!RemovePictureFile(m_Pictures[m_nCurrent], m_bUseTrash)) {
         m_nCount = m_Pictures.GetSize();
         return;
     }

@@ -136,12 +136,17 @@ void CMainFrame::ReleaseKeys()
     m_PictureKeys = std::vector<std::size_t>();
 }
 
+bool CMainFrame::IsPictureName(const char* name, size_t length)
+{
+    return EndsWithNoCase(name, length, ".jpg") || EndsWithNoCase(name, length, ".jpeg");
+}
+
 // The picture test looks at the end of the name: dir ends in a separator, so the end of the
 // full path is the same. Only pictures cost a path and its lower-cased key.
 void CMainFrame::AddPicture(const char* dir, const char* name)
 {
     size_t length = std::strlen(name);
-    if (!EndsWithNoCase(name, length, ".jpg") && !EndsWithNoCase(name, length, ".jpeg"))
+    if (!IsPictureName(name, length))
         return;
     std::string full;
     full.reserve(std::strlen(dir) + length);

@@ -2,6 +2,7 @@
 
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/ToolTip.h"
+#include "platform/core/Utf8.h"
 
 #include <iterator>
 #include <utility>
@@ -10,21 +11,10 @@ namespace {
 // A wide text as the UTF-8 bytes the system draws.
 CString FromWide(const wchar_t* text)
 {
-    CString result;
-    for (; *text; ++text) {
-        const auto c = static_cast<std::uint32_t>(*text);
-        if (c < 0x80) {
-            result += static_cast<char>(c);
-        } else if (c < 0x800) {
-            result += static_cast<char>(0xC0 | (c >> 6));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            result += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return result;
+    std::string result;
+    for (; *text; ++text)
+        AppendUtf8(result, static_cast<char32_t>(*text));
+    return CString(std::move(result));
 }
 
 bool IsButtonDown(UINT message)

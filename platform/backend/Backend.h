@@ -44,6 +44,8 @@ public:
     virtual void Present(const Surface& screen, const CRect& area) = 0;
     virtual void SetCursor(const CursorImage* cursor) = 0;  // null: the arrow
     virtual void ShowCursor(bool visible) = 0;
+    // The main window's text, which task bars and window switchers show.
+    virtual void SetTitle(const char* /*title*/) {}
     // A backend that answers message boxes itself (headless: scripted answers) returns true
     // with the answer; otherwise the window system draws the box on the screen.
     virtual bool AnswerMessageBox(const char* /*text*/, UINT /*type*/, int& /*answer*/) { return false; }

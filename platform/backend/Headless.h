@@ -29,6 +29,7 @@ public:
     void SetCursor(const CursorImage* cursor) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
     bool AnswerMessageBox(const char* text, UINT type, int& answer) override;
+    void SetTitle(const char* title) override { m_title = title; }
 
     // Input, in the order given; points are screen coordinates. Buttons: InputEvent::Left...
     void KeyDown(UINT virtualKey);
@@ -59,6 +60,7 @@ public:
     // What the screen showed after the last Present.
     const Surface& Framebuffer() const { return m_framebuffer; }
     bool WriteFramebufferPng(const char* path) const;
+    const std::string& Title() const { return m_title; }
     const CursorImage* Cursor() const { return m_cursor ? &m_cursorImage : nullptr; }  // null: arrow
     bool CursorVisible() const { return m_cursorVisible; }
 
@@ -76,6 +78,7 @@ private:
     CursorImage m_cursorImage;
     bool m_cursorVisible = true;
     std::string m_screenshotPath;
+    std::string m_title;
 };
 
 // The backend of this run when it is the headless one, else null.

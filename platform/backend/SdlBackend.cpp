@@ -1,4 +1,5 @@
 #include "platform/backend/Backend.h"
+#include "platform/core/Utf8.h"
 #include "platform/window/Messages.h"
 
 #include <SDL.h>
@@ -7,7 +8,9 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -99,6 +102,7 @@ public:
     void Present(const Surface& screen, const CRect& area) override;
     void SetCursor(const CursorImage* cursor) override;
     void ShowCursor(bool visible) override;
+    void SetTitle(const char* title) override;
 
 private:
     void Translate(const SDL_Event& event);
@@ -322,6 +326,17 @@ void SdlBackend::SetCursor(const CursorImage* cursor)
 }
 
 void SdlBackend::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+// SDL wants UTF-8; a file name's other bytes are taken as Latin-1, as text is drawn.
+void SdlBackend::SetTitle(const char* title)
+{
+    std::string text;
+    const auto* at = reinterpret_cast<const unsigned char*>(title);
+    const unsigned char* end = at + std::strlen(title);
+    while (at < end)
+        AppendUtf8(text, NextCharacter(at, end));
+    SDL_SetWindowTitle(m_window, text.c_str());
+}
 
 }
 

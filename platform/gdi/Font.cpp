@@ -181,36 +181,6 @@ Glyph Font::Render(char32_t character) const
     return glyph;
 }
 
-char32_t NextCharacter(const unsigned char*& text, const unsigned char* end)
-{
-    unsigned char lead = *text;
-    int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                : 0;
-    if (length <= 1 || end - text < length) {
-        ++text;
-        return lead;
-    }
-    // The second byte's range also rules out overlong forms, surrogates and values past U+10FFFF.
-    unsigned char second = text[1];
-    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (second < low || second > high) {
-        ++text;
-        return lead;
-    }
-    char32_t value = lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        if ((text[i] & 0xC0) != 0x80) {
-            ++text;
-            return lead;
-        }
-        value = value << 6 | (text[i] & 0x3F);
-    }
-    text += length;
-    return value;
-}
-
 // fontconfig's configuration loader keeps a few blocks it never frees; the leak checker of
 // sanitizer builds is told so that real leaks stand out.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -3,6 +3,8 @@
 // creates and deletes its font handles around every drawing, and the glyphs must survive that.
 #pragma once
 
+#include "platform/core/Utf8.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,7 +51,3 @@ private:
     std::vector<bool> m_latinReady;
     std::unordered_map<char32_t, Glyph> m_others;
 };
-
-// The next character of UTF-8 text; a byte that does not start a valid sequence stands for
-// its Latin-1 character.
-char32_t NextCharacter(const unsigned char*& text, const unsigned char* end);

@@ -6,6 +6,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Screen.h"
 #include "platform/window/WindowState.h"
+#include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 
@@ -226,7 +227,13 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
     return TRUE;
 }
 
-void CWnd::SetWindowText(LPCTSTR lpszString) { m_strText = lpszString; }
+void CWnd::SetWindowText(LPCTSTR lpszString)
+{
+    m_strText = lpszString;
+    // The main window has no caption of its own: the display's window bears its text.
+    if (this == MainWindow())
+        TheBackend().SetTitle(m_strText);
+}
 
 BOOL CWnd::EnableWindow(BOOL bEnable)
 {
