@@ -61,6 +61,8 @@ struct CTreeCtrl::Tree {
     Item* ItemAtRow(int row, int* depth = nullptr);
     HTREEITEM Insert(const TVINSERTSTRUCTA& insert);
     void Delete(Item* item);  // the root: every item
+    // The fields that the mask names, but the state.
+    static void CopyFields(const TVITEMA& fields, Item& item);
     void FillItem(const Item* item, TVITEMA& out) const;
     bool GetItem(TVITEMA& item);
     bool SetItem(const TVITEMA& item);
