@@ -85,6 +85,11 @@ struct CTreeCtrl::Tree {
     int LabelLeft(int depth) const { return Offset(depth) + IconWidth(); }
     void Layout();
     int ViewRows() const;  // rows that touch the pane, the last maybe in part
+    // Along one scroll bar: in rows for the vertical one, in pixels for the horizontal one.
+    int Page(bool vertical) const;
+    int Total(bool vertical) const;
+    int Position(bool vertical) const { return vertical ? top : left; }
+    void ScrollAlong(bool vertical, int position);
     Item* TopItem(int* depth);
     BarParts Parts(bool vertical) const;
     void PaintAll();
@@ -105,6 +110,7 @@ struct CTreeCtrl::Tree {
     void OnKeyDown(UINT key);
     void OnChar(char character);
     void OnRepeat();
+    void OnScrollMessage(bool vertical, UINT code, UINT position);
     void EndTracking();
     void ActOnPart();
 
