@@ -378,11 +378,10 @@ void CTreeCtrl::Tree::OnChar(char character)
     // One letter typed again and again steps through the items that begin with it.
     const bool repeated = prefix.find_first_not_of(prefix[0]) == std::string::npos;
     const std::string sought = repeated ? prefix.substr(0, 1) : prefix;
-    Item* start = caret;
-    if (!start)
-        start = root.first;
-    else if (repeated)
-        start = NextShown(caret) ? NextShown(caret) : root.first;
+    // From the selection, or the item after it; a hidden selection (a refused change) counts as none.
+    Item* start = root.first;
+    if (caret && IsShown(caret))
+        start = !repeated ? caret : NextShown(caret) ? NextShown(caret) : root.first;
     Item* item = start;
     do {
         if (StartsWith(item->text, sought)) {

@@ -105,6 +105,14 @@ TEST_F(Keys, TypedLettersFindTheNextLabelThatBeginsWithThem)
         PumpUntilIdle();
         EXPECT_EQ(Selected(), c.to) << c.typed;
     }
+    // A selection hidden by a collapse without notifications: the search still ends.
+    Tree().SelectItem(items["Desktop"]);
+    Tree().SetItemState(items["Home"], 0, TVIS_EXPANDED);
+    PumpFor(1100);
+    Screen().Type("q");
+    PumpUntilIdle();
+    EXPECT_EQ(Selected(), "Desktop");
+
     // Within the second the letters add up.
     PumpFor(1100);
     Screen().Type("v");
