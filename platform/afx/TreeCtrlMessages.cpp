@@ -94,7 +94,10 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case TVM_ENSUREVISIBLE: {
         Tree::Item* item = tree.FindItem(reinterpret_cast<HTREEITEM>(lParam));
-        return item && tree.EnsureShown(item) && tree.MakeRowVisible(item);
+        if (!item || !tree.EnsureShown(item))
+            return FALSE;
+        tree.MakeRowVisible(item);
+        return TRUE;
     }
     case TVM_GETNEXTITEM:
         return reinterpret_cast<LRESULT>(tree.NextItem(reinterpret_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam)));

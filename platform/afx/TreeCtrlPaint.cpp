@@ -335,7 +335,7 @@ void CTreeCtrl::Tree::ScrollTo(int newTop, int newLeft)
     PaintBars();
 }
 
-bool CTreeCtrl::Tree::MakeRowVisible(Item* item)
+void CTreeCtrl::Tree::MakeRowVisible(Item* item)
 {
     Layout();
     const int row = RowOf(item);
@@ -344,7 +344,6 @@ bool CTreeCtrl::Tree::MakeRowVisible(Item* item)
         ScrollTo(row, left);
     else if (row >= top + page)
         ScrollTo(row - page + 1, left);
-    return true;
 }
 
 UINT CTreeCtrl::Tree::HitTest(CPoint point, Item** hit)

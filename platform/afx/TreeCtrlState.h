@@ -100,7 +100,7 @@ struct CTreeCtrl::Tree {
     void PaintFrom(Item* item);
     void ScrollTo(int top, int left);
     void ScrollRows(int delta) { ScrollTo(top + delta, left); }
-    bool MakeRowVisible(Item* item);
+    void MakeRowVisible(Item* item);  // of a shown item
     UINT HitTest(CPoint point, Item** hit);
 
     // Input.
