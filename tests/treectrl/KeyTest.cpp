@@ -20,8 +20,10 @@ struct Keys : KeyTest {
         items["Pictures"] = Add("Pictures", items["Home"]);
         items["Music"] = Add("Music");
         items["Videos"] = Add("Videos");
-        for (int i = 0; i < 10; ++i)
-            items["v" + std::to_string(i)] = Add(("v" + std::to_string(i)).c_str(), items["Videos"]);
+        for (int i = 0; i < 10; ++i) {
+            const std::string name{'v', static_cast<char>('0' + i)};
+            items[name] = Add(name.c_str(), items["Videos"]);
+        }
         Tree().Expand(items["Home"], TVE_EXPAND);
         Tree().Expand(items["Videos"], TVE_EXPAND);
         PumpUntilIdle();
