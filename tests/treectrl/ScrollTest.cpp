@@ -195,6 +195,7 @@ TEST_F(WideTest, ALongLabelBringsTheHorizontalBarWhichMovesTheRows)
     EXPECT_TRUE(SamePixels(Pixels(), Repainted()));
 
     View().SendMessage(WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0));
+    PumpUntilIdle();
     Tree().GetItemRect(item, &after, TRUE);
     EXPECT_EQ(after.right, kWidth);
     EXPECT_TRUE(SamePixels(Pixels(), Repainted()));
