@@ -18,6 +18,16 @@ void CTestView::OnDraw(CDC* pDC)
     pDC->FillSolidRect(&client, RGB(255, 255, 255));
 }
 
+BOOL CTestView::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    TestState& state = TheTestState();
+    state.reflected.push_back(message == WM_NOTIFY ? reinterpret_cast<NMHDR*>(lParam)->code : HIWORD(wParam));
+    if (!state.viewsTakeReflected)
+        return FALSE;
+    *pResult = kReflectedResult;
+    return TRUE;
+}
+
 void CToolView::OnInitialUpdate()
 {
     CTestView::OnInitialUpdate();
@@ -91,6 +101,13 @@ void CTestFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     lpMMI->ptMaxTrackSize.y += 50;
 }
 
+BOOL CTestFrame::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    TheTestState().frameNotifications.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+    *pResult = kFrameResult;
+    return TRUE;
+}
+
 BOOL CTestFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
     TestState& state = TheTestState();
@@ -134,24 +151,4 @@ CPoint AfxTest::ButtonCenter(int index)
     CRect r = ToolBar().GetItemRect(index);
     ToolBar().ClientToScreen(r);
     return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-Surface Capture(const Surface& screen, const CRect& area)
-{
-    Surface part(area.Width(), area.Height());
-    for (int y = 0; y < area.Height(); ++y)
-        for (int x = 0; x < area.Width(); ++x)
-            part.Row(y)[x] = screen.Pixel(area.left + x, area.top + y);
-    return part;
-}
-
-bool SamePixels(const Surface& a, const Surface& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y))
-                return false;
-    return true;
 }
