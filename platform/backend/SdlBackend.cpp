@@ -1,4 +1,5 @@
 #include "platform/backend/Backend.h"
+#include "platform/backend/DisplayChoice.h"
 #include "platform/window/Messages.h"
 
 #include <SDL.h>
@@ -7,7 +8,9 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,17 +64,23 @@ UINT VirtualKey(const SDL_Keysym& key)
     return 0;
 }
 
+// The X connection under the window; null on Wayland.
+Display* X11DisplayOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
 // Whether an EWMH window manager runs on the window's X display: it then places the
 // window itself, and only its full-screen state covers the display exactly.
 bool WindowManagerRuns(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info))
+    Display* display = X11DisplayOf(window);
+    if (!display)
         return true;
-    if (info.subsystem != SDL_SYSWM_X11)
-        return true;
-    Display* display = info.info.x11.display;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = None;
     int format = 0;
@@ -90,7 +99,8 @@ class SdlBackend : public Backend {
 public:
     ~SdlBackend() override;
 
-    bool Open();
+    // On failure, failure says which displays were tried.
+    bool Open(std::string& failure);
 
     int ScreenWidth() const override { return m_bounds.w; }
     int ScreenHeight() const override { return m_bounds.h; }
@@ -101,6 +111,7 @@ public:
     void ShowCursor(bool visible) override;
 
 private:
+    bool InitVideo(std::string& failure);
     void Translate(const SDL_Event& event);
     void Redraw();
     void PushMouse(InputEvent::Type type, int x, int y, int button = 0);
@@ -113,6 +124,7 @@ private:
     SDL_Cursor* m_arrow = nullptr;
     std::vector<std::pair<CursorImage, SDL_Cursor*>> m_cursors;
     std::deque<InputEvent> m_pending;
+    std::string m_displayName;
 };
 
 SdlBackend::~SdlBackend()
@@ -130,7 +142,7 @@ SdlBackend::~SdlBackend()
     SDL_Quit();
 }
 
-bool SdlBackend::Open()
+bool SdlBackend::Open(std::string& failure)
 {
     // A full-screen window would otherwise minimise itself when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -144,14 +156,18 @@ bool SdlBackend::Open()
     // software one needs no GL driver, which some machines lack or break on.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    if (!InitVideo(failure))
         return false;
+    const auto fail = [&] {
+        failure = m_displayName + ": " + SDL_GetError();
+        return false;
+    };
     if (SDL_GetDisplayBounds(0, &m_bounds) != 0 || m_bounds.w <= 0 || m_bounds.h <= 0)
-        return false;
+        return fail();
     m_window = SDL_CreateWindow("Tavilon", m_bounds.x, m_bounds.y, m_bounds.w, m_bounds.h,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!m_window)
-        return false;
+        return fail();
     // A window manager places windows as it likes, but leaves full-screen ones covering the
     // display. Without one nothing moves a window: a borderless one stays where it is put.
     const bool managed = WindowManagerRuns(m_window);
@@ -164,14 +180,32 @@ bool SdlBackend::Open()
     }
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_renderer)
-        return false;
+        return fail();
     m_texture =
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, m_bounds.w, m_bounds.h);
     if (!m_texture)
-        return false;
+        return fail();
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     SDL_StartTextInput();
     return true;
+}
+
+bool SdlBackend::InitVideo(std::string& failure)
+{
+    std::string tried;
+    for (const char* driver : WindowDrivers()) {
+        std::string name;
+        if (DisplayUsable(driver, name)) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                m_displayName = name;
+                return true;
+            }
+        }
+        tried += (tried.empty() ? "" : ", ") + name;
+    }
+    failure = "tried " + tried;
+    return false;
 }
 
 bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs)
@@ -325,10 +359,14 @@ void SdlBackend::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE 
 
 }
 
-std::unique_ptr<Backend> CreateSdlBackend()
+std::unique_ptr<Backend> CreateSdlBackend(std::string* failure)
 {
     auto backend = std::make_unique<SdlBackend>();
-    if (!backend->Open())
+    std::string why;
+    if (!backend->Open(why)) {
+        if (failure)
+            *failure = why;
         return nullptr;
+    }
     return backend;
 }
