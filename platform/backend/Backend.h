@@ -48,6 +48,8 @@ public:
     // A backend that answers message boxes itself (headless: scripted answers) returns true
     // with the answer; otherwise the window system draws the box on the screen.
     virtual bool AnswerMessageBox(const char* /*text*/, UINT /*type*/, int& /*answer*/) { return false; }
+    // Whether the connection to the display has gone; the backend then only asks to close.
+    virtual bool DisplayLost() const { return false; }
 };
 
 // The real screen: an X11 or Wayland window. Null when no display can be opened; failure

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -95,6 +96,9 @@ bool WindowManagerRuns(SDL_Window* window)
     return runs;
 }
 
+// Xlib's own report of a lost server is several lines; ours is one.
+int QuietIOError(Display*) { return 0; }
+
 class SdlBackend : public Backend {
 public:
     ~SdlBackend() override;
@@ -109,9 +113,14 @@ public:
     void Present(const Surface& screen, const CRect& area) override;
     void SetCursor(const CursorImage* cursor) override;
     void ShowCursor(bool visible) override;
+    bool DisplayLost() const override { return m_lost; }
 
 private:
+    static void OnDisplayLost(Display*, void* backend);
+    template <typename Call>
+    void Guarded(const Call& call);
     bool InitVideo(std::string& failure);
+    bool CloseForLostDisplay(InputEvent& event, int timeoutMs);
     void Translate(const SDL_Event& event);
     void Redraw();
     void PushMouse(InputEvent::Type type, int x, int y, int button = 0);
@@ -125,10 +134,17 @@ private:
     std::vector<std::pair<CursorImage, SDL_Cursor*>> m_cursors;
     std::deque<InputEvent> m_pending;
     std::string m_displayName;
+    bool m_lost = false;
+    bool m_lostCloseSent = false;
+    bool m_guarded = false;
+    std::jmp_buf m_guard;
 };
 
 SdlBackend::~SdlBackend()
 {
+    // Freeing anything would talk to a display that is gone; the process is ending anyway.
+    if (m_lost)
+        return;
     for (auto& entry : m_cursors)
         SDL_FreeCursor(entry.second);
     if (m_arrow)
@@ -168,6 +184,10 @@ bool SdlBackend::Open(std::string& failure)
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!m_window)
         return fail();
+    if (Display* display = X11DisplayOf(m_window)) {
+        XSetIOErrorHandler(QuietIOError);
+        XSetIOErrorExitHandler(display, OnDisplayLost, this);
+    }
     // A window manager places windows as it likes, but leaves full-screen ones covering the
     // display. Without one nothing moves a window: a borderless one stays where it is put.
     const bool managed = WindowManagerRuns(m_window);
@@ -190,6 +210,32 @@ bool SdlBackend::Open(std::string& failure)
     return true;
 }
 
+// Xlib's exit handler runs inside whichever call into SDL found the server gone. Its own one
+// ends the process there, and SDL's clean-up at exit then waits for the dead server for ever;
+// returning would let SDL go on with what the dead connection gives back (atoms without
+// names, windows that are gone) and crash. So it jumps back out of SDL to the call of ours
+// that went in, and SDL is not called again.
+void SdlBackend::OnDisplayLost(Display*, void* backend)
+{
+    auto* self = static_cast<SdlBackend*>(backend);
+    self->m_lost = true;
+    if (self->m_guarded)
+        std::longjmp(self->m_guard, 1);
+}
+
+// Runs call, which calls SDL, unless the display is lost; its frames hold nothing to destroy.
+template <typename Call>
+void SdlBackend::Guarded(const Call& call)
+{
+    if (m_lost)
+        return;
+    if (setjmp(m_guard) == 0) {
+        m_guarded = true;
+        call();
+    }
+    m_guarded = false;
+}
+
 bool SdlBackend::InitVideo(std::string& failure)
 {
     std::string tried;
@@ -208,22 +254,44 @@ bool SdlBackend::InitVideo(std::string& failure)
     return false;
 }
 
+// Nothing comes from a display that has gone: a close, and another after each wait, so that
+// a message box that takes the first one does not keep the program running.
+bool SdlBackend::CloseForLostDisplay(InputEvent& event, int timeoutMs)
+{
+    if (!m_lostCloseSent) {
+        std::fprintf(stderr, "Tavilon: the connection to the %s was lost.\n", m_displayName.c_str());
+        m_lostCloseSent = true;
+    } else if (timeoutMs == 0) {
+        return false;
+    } else {
+        SDL_Delay(static_cast<Uint32>(timeoutMs > 0 ? timeoutMs : 200));
+    }
+    event = InputEvent{};
+    event.type = InputEvent::Close;
+    return true;
+}
+
 bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs)
 {
     const std::uint64_t deadline = SDL_GetTicks64() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
     while (m_pending.empty()) {
-        SDL_Event sdlEvent;
+        if (m_lost)
+            return CloseForLostDisplay(event, timeoutMs);
         int got = 0;
-        if (timeoutMs < 0) {
-            got = SDL_WaitEvent(&sdlEvent);
-        } else {
-            const std::uint64_t now = SDL_GetTicks64();
-            got = now >= deadline ? SDL_PollEvent(&sdlEvent)
-                                  : SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(deadline - now));
-        }
-        if (!got)
+        Guarded([&] {
+            SDL_Event sdlEvent;
+            if (timeoutMs < 0) {
+                got = SDL_WaitEvent(&sdlEvent);
+            } else {
+                const std::uint64_t now = SDL_GetTicks64();
+                got = now >= deadline ? SDL_PollEvent(&sdlEvent)
+                                      : SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(deadline - now));
+            }
+            if (got)
+                Translate(sdlEvent);
+        });
+        if (!got && !m_lost)
             return false;
-        Translate(sdlEvent);
     }
     event = m_pending.front();
     m_pending.pop_front();
@@ -312,9 +380,11 @@ void SdlBackend::Present(const Surface& screen, const CRect& area)
                                            std::min(screen.Height(), m_bounds.h))))
         return;
     const SDL_Rect rect{changed.left, changed.top, changed.Width(), changed.Height()};
-    SDL_UpdateTexture(m_texture, &rect, screen.Row(changed.top) + changed.left,
-                      screen.Width() * static_cast<int>(sizeof(std::uint32_t)));
-    Redraw();
+    Guarded([&] {
+        SDL_UpdateTexture(m_texture, &rect, screen.Row(changed.top) + changed.left,
+                          screen.Width() * static_cast<int>(sizeof(std::uint32_t)));
+        Redraw();
+    });
 }
 
 void SdlBackend::Redraw()
@@ -351,11 +421,16 @@ SDL_Cursor* SdlBackend::CursorFor(const CursorImage& image)
 
 void SdlBackend::SetCursor(const CursorImage* cursor)
 {
-    SDL_Cursor* shown = cursor ? CursorFor(*cursor) : nullptr;
-    SDL_SetCursor(shown ? shown : m_arrow);
+    Guarded([&] {
+        SDL_Cursor* shown = cursor ? CursorFor(*cursor) : nullptr;
+        SDL_SetCursor(shown ? shown : m_arrow);
+    });
 }
 
-void SdlBackend::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void SdlBackend::ShowCursor(bool visible)
+{
+    Guarded([&] { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); });
+}
 
 }
 

@@ -164,6 +164,25 @@ protected:
     std::unique_ptr<ChildProcess> m_program;
 };
 
+TEST_F(ProgramDisplay, LostWhileRunningEndsTheProgramAtOnceAsACloseWould)
+{
+    VirtualDisplay display(kWidth, kHeight);
+    ASSERT_TRUE(display.Started());
+    ASSERT_TRUE(display.StartWindowManager());
+    Start({"DISPLAY=" + display.Name()});
+    ASSERT_TRUE(WaitUntil([&] { return ShowsFullScreen(display, kRed); }));
+
+    // The window manager goes, then the X server, as at the end of a session.
+    display.End();
+    ASSERT_TRUE(Ends()) << "the program outlived its display";
+    EXPECT_EQ(ExitCode(), EXIT_FAILURE);
+    EXPECT_NE(Output().find("Tavilon: the connection to the X11 display \"" + display.Name() + "\" was lost."),
+              std::string::npos);
+    const std::string settings = ReadWholeFile(m_config / "tavilon/settings.reg");
+    for (const char* written : {"\"FirstRun\"=dword:00000001", "\"AutoShowDelay\"=dword:0000000a"})
+        EXPECT_NE(settings.find(written), std::string::npos) << written << " is missing from\n" << settings;
+}
+
 TEST_F(ProgramDisplay, WithoutOneThatShowsAWindowItSaysWhichItTriedAndEnds)
 {
     Compositor seatless("");
