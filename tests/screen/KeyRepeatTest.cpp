@@ -1,4 +1,3 @@
-#include "platform/backend/Headless.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Wnd.h"
 #include "tests/screen/RealScreen.h"
@@ -34,33 +33,20 @@ protected:
     void OnKeyUp(UINT nChar, UINT, UINT) override { keys.push_back("up " + std::to_string(nChar)); }
 };
 
-class HeldKey : public RealScreen {
+class HeldKey : public RealWindowSystem {
 protected:
     void SetUp() override
     {
-        RealScreen::SetUp();
+        RealWindowSystem::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        WaitForKeyboardFocus();
-        InstallBackend(std::move(m_backend));
-        m_installed = true;
         ASSERT_TRUE(m_steps.CreateEx(0, nullptr, "steps", WS_POPUP | WS_VISIBLE, CRect(0, 0, kScreenWidth, kScreenHeight),
                                      nullptr, 0));
         m_steps.SetFocus();
         PumpUntilIdle();
     }
 
-    void TearDown() override
-    {
-        m_steps.DestroyWindow();
-        // The window system lets go of the real screen before the X server ends.
-        if (m_installed)
-            InstallHeadlessBackend();
-        RealScreen::TearDown();
-    }
-
     SlowSteps m_steps;
-    bool m_installed = false;
 };
 
 TEST_P(HeldKey, RepeatsDuringASlowStepFollowAsOneMessage)
@@ -77,11 +63,7 @@ TEST_P(HeldKey, RepeatsDuringASlowStepFollowAsOneMessage)
     };
     XTestFakeKeyEvent(x, space, True, CurrentTime);
     XSync(x, False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((m_steps.keys.empty() || m_steps.keys.back() != "up 32") && std::chrono::steady_clock::now() < deadline) {
-        PumpUntilIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitUntil([&] { return !m_steps.keys.empty() && m_steps.keys.back() == "up 32"; });
     // The repeats that came meanwhile are one step, not one each.
     ASSERT_EQ(m_steps.keys.size(), 3u) << testing::PrintToString(m_steps.keys);
     EXPECT_EQ(m_steps.keys[0], "down 32 x1");
