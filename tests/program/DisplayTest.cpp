@@ -1,6 +1,7 @@
 // The tavilon program and its display: native Wayland on a nested compositor, a compositor
 // without a seat, no usable display at all, a screen too small, and a display that goes away
 // under the running program.
+#include "platform/core/Geometry.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
@@ -29,6 +30,9 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+constexpr int kPictureWidth = 400;
+constexpr int kPictureHeight = 300;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr const char* kSocket = "tavilon-test";
@@ -58,7 +62,16 @@ bool ShowsFullScreen(const VirtualDisplay& display, std::uint32_t colour)
     const std::vector<std::uint32_t> screen = display.ReadScreen();
     if (screen.size() != static_cast<size_t>(kWidth) * kHeight)
         return false;
-    return Near(screen[(kHeight / 2) * kWidth + kWidth / 2], colour) && screen[5 * kWidth + 5] == 0xFFFFFF;
+    const auto at = [&](int x, int y) { return screen[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]; };
+    const CRect picture((kWidth - kPictureWidth) / 2, (kHeight - kPictureHeight) / 2, (kWidth + kPictureWidth) / 2,
+                        (kHeight + kPictureHeight) / 2);
+    const int middleX = kWidth / 2;
+    const int middleY = kHeight / 2;
+    return Near(at(picture.left, middleY), colour) && Near(at(picture.right - 1, middleY), colour) &&
+           Near(at(middleX, picture.top), colour) && Near(at(middleX, picture.bottom - 1), colour) &&
+           at(picture.left - 1, middleY) == kWhite && at(picture.right, middleY) == kWhite &&
+           at(middleX, picture.top - 1) == kWhite && at(middleX, picture.bottom) == kWhite && at(0, 0) == kWhite &&
+           at(kWidth - 1, 0) == kWhite;
 }
 
 bool SkipWithout(const char* program)
@@ -119,8 +132,8 @@ protected:
                     GTEST_SKIP() << needed << " is not installed";
                 }
             }
-        WriteJpeg(m_pictures / "a-red.jpg", 400, 300, JpegColor::Rgb, SolidRgb(255, 0, 0));
-        WriteJpeg(m_pictures / "b-green.jpg", 400, 300, JpegColor::Rgb, SolidRgb(0, 255, 0));
+        WriteJpeg(m_pictures / "a-red.jpg", kPictureWidth, kPictureHeight, JpegColor::Rgb, SolidRgb(255, 0, 0));
+        WriteJpeg(m_pictures / "b-green.jpg", kPictureWidth, kPictureHeight, JpegColor::Rgb, SolidRgb(0, 255, 0));
         // Not a first run, so that no info screen comes before the pictures.
         m_config.WriteFile("tavilon/settings.reg", "REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n");
     }
@@ -205,9 +218,10 @@ TEST_F(ProgramDisplay, WithoutOneThatShowsAWindowItSaysWhichItTriedAndEnds)
         Start(c.environment);
         ASSERT_TRUE(Ends()) << "the program runs where nobody sees it";
         EXPECT_EQ(ExitCode(), EXIT_FAILURE);
+        // One line (a sanitizer's report may follow it).
         const std::string output = Output();
-        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
         EXPECT_TRUE(output.starts_with("Tavilon: no display could be opened")) << output;
+        EXPECT_EQ(output.find("\nTavilon"), std::string::npos) << output;
         EXPECT_NE(output.find(c.named), std::string::npos) << output;
         EXPECT_NE(output.find("TAVILON_BACKEND=headless"), std::string::npos) << output;
     }
@@ -233,7 +247,11 @@ TEST_F(ProgramDisplay, NativeWaylandShowsThePicturesAndTakesKeys)
     ASSERT_TRUE(display.Started());
     Compositor compositor(display.Name());
     ASSERT_TRUE(compositor.Started()) << compositor.Log();
-    Start(compositor.ClientEnvironment());
+    std::vector<std::string> environment = compositor.ClientEnvironment();
+    // SDL's Wayland driver leaves memory behind in the libraries it unloads at its end, where a
+    // leak check can neither tell whose it is nor suppress it; the X11 runs check ours.
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    Start(environment);
     ASSERT_TRUE(WaitUntil([&] { return m_program->Ended() || ShowsFullScreen(display, kRed); }));
     ASSERT_FALSE(m_program->Ended()) << "the program ended with " << ExitCode();
 
