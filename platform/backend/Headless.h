@@ -31,7 +31,7 @@ public:
     bool AnswerMessageBox(const char* text, UINT type, int& answer) override;
 
     // Input, in the order given; points are screen coordinates. Buttons: InputEvent::Left...
-    void KeyDown(UINT virtualKey);
+    void KeyDown(UINT virtualKey);  // again while the key is down: an auto-repeat
     void KeyUp(UINT virtualKey);
     void Key(UINT virtualKey);        // down and up
     void Type(const char* text);      // one Char event a byte
