@@ -58,6 +58,9 @@ bool DisplayUsable(const char* driver, std::string& name)
     }
     const char* display = std::getenv("WAYLAND_DISPLAY");
     name = "Wayland display " + Quoted(display && *display ? display : "wayland-0");
+    // A connection handed over by the compositor that started us can be taken only once.
+    if (std::getenv("WAYLAND_SOCKET"))
+        return true;
     const Seat seat = FindWaylandSeat();
     if (seat == Seat::None)
         name += " (it offers no seat)";
