@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -90,7 +89,8 @@ public:
         if (xDisplay.empty()) {
             arguments.push_back("--backend=headless-backend.so");
         } else {
-            for (const char* option : {"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768"})
+            for (const std::string& option : {std::string("--backend=x11-backend.so"), std::string("--use-pixman"),
+                                              "--width=" + std::to_string(kWidth), "--height=" + std::to_string(kHeight)})
                 arguments.push_back(option);
         }
         std::vector<std::string> environment{"XDG_RUNTIME_DIR=" + m_runtime.path()};
@@ -148,12 +148,9 @@ protected:
     void Start(std::vector<std::string> environment)
     {
         environment.push_back("XDG_CONFIG_HOME=" + m_config.path());
-        std::vector<std::string> unset{"TAVILON_BACKEND", "TAVILON_SCREENSHOT", "SDL_VIDEODRIVER", "DISPLAY",
-                                       "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR"};
-        std::erase_if(unset, [&](const std::string& name) {
-            return std::any_of(environment.begin(), environment.end(),
-                               [&](const std::string& entry) { return entry.starts_with(name + "="); });
-        });
+        // Names given in environment are set; the others of these are removed.
+        const std::vector<std::string> unset{"TAVILON_BACKEND", "TAVILON_SCREENSHOT", "SDL_VIDEODRIVER", "DISPLAY",
+                                             "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR"};
         m_program = std::make_unique<ChildProcess>(
             std::vector<std::string>{TAVILON_PROGRAM, "path", m_pictures.path(), "viewmode", "fullscreen"}, environment,
             unset, m_output / "output.txt");
