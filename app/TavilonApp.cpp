@@ -13,6 +13,8 @@
 #include "res/ProgramResources.h"
 #include "res/ShellIcons.h"
 
+#include <cstdio>
+
 BOOL CTavilonApp::InitInstance()
 {
     if (AnswerInformationWords())
@@ -22,6 +24,8 @@ BOOL CTavilonApp::InitInstance()
     if (GetSystemMetrics(SM_CXSCREEN) < 640 || GetSystemMetrics(SM_CYSCREEN) < 480) {
         CString text;
         text.LoadString(IDS_SCREEN_TOO_SMALL);
+        // Also for whoever started the program from a terminal or a script.
+        std::fprintf(stderr, "Tavilon: %s\n", static_cast<const char*>(text));
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }

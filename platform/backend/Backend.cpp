@@ -26,10 +26,14 @@ Backend& TheBackend()
             headless->ScreenshotWhenIdle(screenshot);
         backend = std::move(headless);
     } else {
-        backend = CreateSdlBackend();
+        std::string failure;
+        backend = CreateSdlBackend(&failure);
         if (!backend) {
             // Running on nothing would leave a program that nobody can see or end.
-            std::fprintf(stderr, "Tavilon: the display cannot be opened; TAVILON_BACKEND=headless runs without one.\n");
+            std::fprintf(stderr,
+                         "Tavilon: no display could be opened (%s); TAVILON_BACKEND=headless runs Tavilon "
+                         "without one.\n",
+                         failure.c_str());
             std::exit(EXIT_FAILURE);
         }
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct InputEvent {
@@ -49,10 +50,13 @@ public:
     // A backend that answers message boxes itself (headless: scripted answers) returns true
     // with the answer; otherwise the window system draws the box on the screen.
     virtual bool AnswerMessageBox(const char* /*text*/, UINT /*type*/, int& /*answer*/) { return false; }
+    // Whether the connection to the display has gone; the backend then only asks to close.
+    virtual bool DisplayLost() const { return false; }
 };
 
-// The real screen; null when the display cannot be opened.
-std::unique_ptr<Backend> CreateSdlBackend();
+// The real screen: an X11 or Wayland window. Null when no display can be opened; failure
+// then says which displays were tried.
+std::unique_ptr<Backend> CreateSdlBackend(std::string* failure = nullptr);
 
 // The backend of this run: headless when TAVILON_BACKEND=headless, else SDL2.
 Backend& TheBackend();

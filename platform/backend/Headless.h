@@ -32,7 +32,7 @@ public:
     void SetTitle(const char* title) override { m_title = title; }
 
     // Input, in the order given; points are screen coordinates. Buttons: InputEvent::Left...
-    void KeyDown(UINT virtualKey);
+    void KeyDown(UINT virtualKey);  // again while the key is down: an auto-repeat
     void KeyUp(UINT virtualKey);
     void Key(UINT virtualKey);        // down and up
     void Type(const char* text);      // one Char event a byte

@@ -1,4 +1,5 @@
 #include "platform/backend/Backend.h"
+#include "platform/backend/DisplayChoice.h"
 #include "platform/core/Utf8.h"
 #include "platform/window/Messages.h"
 
@@ -8,6 +9,8 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -64,17 +67,23 @@ UINT VirtualKey(const SDL_Keysym& key)
     return 0;
 }
 
+// The X connection under the window; null on Wayland.
+Display* X11DisplayOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
 // Whether an EWMH window manager runs on the window's X display: it then places the
 // window itself, and only its full-screen state covers the display exactly.
 bool WindowManagerRuns(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info))
+    Display* display = X11DisplayOf(window);
+    if (!display)
         return true;
-    if (info.subsystem != SDL_SYSWM_X11)
-        return true;
-    Display* display = info.info.x11.display;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = None;
     int format = 0;
@@ -89,11 +98,15 @@ bool WindowManagerRuns(SDL_Window* window)
     return runs;
 }
 
+// Xlib's own report of a lost server is several lines; ours is one.
+int QuietIOError(Display*) { return 0; }
+
 class SdlBackend : public Backend {
 public:
     ~SdlBackend() override;
 
-    bool Open();
+    // On failure, failure says which displays were tried.
+    bool Open(std::string& failure);
 
     int ScreenWidth() const override { return m_bounds.w; }
     int ScreenHeight() const override { return m_bounds.h; }
@@ -103,8 +116,14 @@ public:
     void SetCursor(const CursorImage* cursor) override;
     void ShowCursor(bool visible) override;
     void SetTitle(const char* title) override;
+    bool DisplayLost() const override { return m_lost; }
 
 private:
+    static void OnDisplayLost(Display*, void* backend);
+    template <typename Call>
+    void Guarded(const Call& call);
+    bool InitVideo(std::string& failure);
+    bool CloseForLostDisplay(InputEvent& event, int timeoutMs);
     void Translate(const SDL_Event& event);
     void Redraw();
     void PushMouse(InputEvent::Type type, int x, int y, int button = 0);
@@ -117,10 +136,18 @@ private:
     SDL_Cursor* m_arrow = nullptr;
     std::vector<std::pair<CursorImage, SDL_Cursor*>> m_cursors;
     std::deque<InputEvent> m_pending;
+    std::string m_displayName;
+    bool m_lost = false;
+    bool m_lostCloseSent = false;
+    bool m_guarded = false;
+    std::jmp_buf m_guard;
 };
 
 SdlBackend::~SdlBackend()
 {
+    // Freeing anything would talk to a display that is gone; the process is ending anyway.
+    if (m_lost)
+        return;
     for (auto& entry : m_cursors)
         SDL_FreeCursor(entry.second);
     if (m_arrow)
@@ -134,7 +161,7 @@ SdlBackend::~SdlBackend()
     SDL_Quit();
 }
 
-bool SdlBackend::Open()
+bool SdlBackend::Open(std::string& failure)
 {
     // A full-screen window would otherwise minimise itself when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -148,14 +175,22 @@ bool SdlBackend::Open()
     // software one needs no GL driver, which some machines lack or break on.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    if (!InitVideo(failure))
         return false;
+    const auto fail = [&] {
+        failure = m_displayName + ": " + SDL_GetError();
+        return false;
+    };
     if (SDL_GetDisplayBounds(0, &m_bounds) != 0 || m_bounds.w <= 0 || m_bounds.h <= 0)
-        return false;
+        return fail();
     m_window = SDL_CreateWindow("Tavilon", m_bounds.x, m_bounds.y, m_bounds.w, m_bounds.h,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!m_window)
-        return false;
+        return fail();
+    if (Display* display = X11DisplayOf(m_window)) {
+        XSetIOErrorHandler(QuietIOError);
+        XSetIOErrorExitHandler(display, OnDisplayLost, this);
+    }
     // A window manager places windows as it likes, but leaves full-screen ones covering the
     // display. Without one nothing moves a window: a borderless one stays where it is put.
     const bool managed = WindowManagerRuns(m_window);
@@ -168,13 +203,74 @@ bool SdlBackend::Open()
     }
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_renderer)
-        return false;
+        return fail();
     m_texture =
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, m_bounds.w, m_bounds.h);
     if (!m_texture)
-        return false;
+        return fail();
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     SDL_StartTextInput();
+    return true;
+}
+
+// Xlib's exit handler runs inside whichever call into SDL found the server gone. Its own one
+// ends the process there, and SDL's clean-up at exit then waits for the dead server for ever;
+// returning would let SDL go on with what the dead connection gives back (atoms without
+// names, windows that are gone) and crash. So it jumps back out of SDL to the call of ours
+// that went in, and SDL is not called again.
+void SdlBackend::OnDisplayLost(Display*, void* backend)
+{
+    auto* self = static_cast<SdlBackend*>(backend);
+    self->m_lost = true;
+    if (self->m_guarded)
+        std::longjmp(self->m_guard, 1);
+}
+
+// Runs call, which calls SDL, unless the display is lost; its frames hold nothing to destroy.
+template <typename Call>
+void SdlBackend::Guarded(const Call& call)
+{
+    if (m_lost)
+        return;
+    if (setjmp(m_guard) == 0) {
+        m_guarded = true;
+        call();
+    }
+    m_guarded = false;
+}
+
+bool SdlBackend::InitVideo(std::string& failure)
+{
+    std::string tried;
+    for (const char* driver : WindowDrivers()) {
+        std::string name;
+        if (DisplayUsable(driver, name)) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                m_displayName = name;
+                return true;
+            }
+        }
+        tried += (tried.empty() ? "" : ", ") + name;
+    }
+    failure = "tried " + tried;
+    return false;
+}
+
+// Nothing comes from a display that has gone: a close, and another after each wait, so that
+// a message box that takes the first one does not keep the program running.
+bool SdlBackend::CloseForLostDisplay(InputEvent& event, int timeoutMs)
+{
+    if (!m_lostCloseSent) {
+        std::fprintf(stderr, "Tavilon: the connection to the %s was lost.\n", m_displayName.c_str());
+        m_lostCloseSent = true;
+    } else if (timeoutMs == 0) {
+        return false;
+    } else {
+        SDL_Delay(static_cast<Uint32>(timeoutMs > 0 ? timeoutMs : 200));
+    }
+    event = InputEvent{};
+    event.type = InputEvent::Close;
     return true;
 }
 
@@ -182,18 +278,23 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs)
 {
     const std::uint64_t deadline = SDL_GetTicks64() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
     while (m_pending.empty()) {
-        SDL_Event sdlEvent;
+        if (m_lost)
+            return CloseForLostDisplay(event, timeoutMs);
         int got = 0;
-        if (timeoutMs < 0) {
-            got = SDL_WaitEvent(&sdlEvent);
-        } else {
-            const std::uint64_t now = SDL_GetTicks64();
-            got = now >= deadline ? SDL_PollEvent(&sdlEvent)
-                                  : SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(deadline - now));
-        }
-        if (!got)
+        Guarded([&] {
+            SDL_Event sdlEvent;
+            if (timeoutMs < 0) {
+                got = SDL_WaitEvent(&sdlEvent);
+            } else {
+                const std::uint64_t now = SDL_GetTicks64();
+                got = now >= deadline ? SDL_PollEvent(&sdlEvent)
+                                      : SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(deadline - now));
+            }
+            if (got)
+                Translate(sdlEvent);
+        });
+        if (!got && !m_lost)
             return false;
-        Translate(sdlEvent);
     }
     event = m_pending.front();
     m_pending.pop_front();
@@ -282,9 +383,11 @@ void SdlBackend::Present(const Surface& screen, const CRect& area)
                                            std::min(screen.Height(), m_bounds.h))))
         return;
     const SDL_Rect rect{changed.left, changed.top, changed.Width(), changed.Height()};
-    SDL_UpdateTexture(m_texture, &rect, screen.Row(changed.top) + changed.left,
-                      screen.Width() * static_cast<int>(sizeof(std::uint32_t)));
-    Redraw();
+    Guarded([&] {
+        SDL_UpdateTexture(m_texture, &rect, screen.Row(changed.top) + changed.left,
+                          screen.Width() * static_cast<int>(sizeof(std::uint32_t)));
+        Redraw();
+    });
 }
 
 void SdlBackend::Redraw()
@@ -321,11 +424,16 @@ SDL_Cursor* SdlBackend::CursorFor(const CursorImage& image)
 
 void SdlBackend::SetCursor(const CursorImage* cursor)
 {
-    SDL_Cursor* shown = cursor ? CursorFor(*cursor) : nullptr;
-    SDL_SetCursor(shown ? shown : m_arrow);
+    Guarded([&] {
+        SDL_Cursor* shown = cursor ? CursorFor(*cursor) : nullptr;
+        SDL_SetCursor(shown ? shown : m_arrow);
+    });
 }
 
-void SdlBackend::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void SdlBackend::ShowCursor(bool visible)
+{
+    Guarded([&] { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); });
+}
 
 // SDL wants UTF-8; a file name's other bytes are taken as Latin-1, as text is drawn.
 void SdlBackend::SetTitle(const char* title)
@@ -335,15 +443,19 @@ void SdlBackend::SetTitle(const char* title)
     const unsigned char* end = at + std::strlen(title);
     while (at < end)
         AppendUtf8(text, NextCharacter(at, end));
-    SDL_SetWindowTitle(m_window, text.c_str());
+    Guarded([&] { SDL_SetWindowTitle(m_window, text.c_str()); });
 }
 
 }
 
-std::unique_ptr<Backend> CreateSdlBackend()
+std::unique_ptr<Backend> CreateSdlBackend(std::string* failure)
 {
     auto backend = std::make_unique<SdlBackend>();
-    if (!backend->Open())
+    std::string why;
+    if (!backend->Open(why)) {
+        if (failure)
+            *failure = why;
         return nullptr;
+    }
     return backend;
 }

@@ -7,6 +7,7 @@
 #include "platform/window/WindowState.h"
 #include "platform/window/WindowSystem.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
@@ -55,6 +56,34 @@ CWnd* KeyTarget()
     return state.focus ? state.focus : MainWindow();
 }
 
+// The auto-repeats of a held key that wait behind the one being translated, taken out of the
+// input: a handler slower than the repeat rate then sees one message for all of them, and the
+// stepping ends soon after the key is let go. The text they type stays in its place.
+DWORD TakeWaitingRepeats(UINT vk)
+{
+    WindowState& state = TheWindowState();
+    DWORD count = 1;
+    size_t next = 0;
+    while (count < 0xFFFF) {
+        InputEvent event;
+        if (next == state.pendingInput.size()) {
+            if (!TheBackend().NextEvent(event, 0))
+                break;
+            state.pendingInput.push_back(event);
+        }
+        const InputEvent& waiting = state.pendingInput[next];
+        if (waiting.type == InputEvent::Char) {
+            ++next;
+        } else if (waiting.type == InputEvent::KeyDown && (waiting.key & 0xFF) == vk) {
+            state.pendingInput.erase(state.pendingInput.begin() + static_cast<std::ptrdiff_t>(next));
+            ++count;
+        } else {
+            break;
+        }
+    }
+    return count;
+}
+
 void TranslateKey(const InputEvent& event)
 {
     WindowState& state = TheWindowState();
@@ -66,7 +95,8 @@ void TranslateKey(const InputEvent& event)
     CWnd* target = KeyTarget();
     if (!target)
         return;
-    DWORD flags = 1;
+    // The low word is the repeat count.
+    DWORD flags = down && wasDown ? TakeWaitingRepeats(vk) : 1;
     if (alt)
         flags |= static_cast<DWORD>(KF_ALTDOWN) << 16;
     if (wasDown)

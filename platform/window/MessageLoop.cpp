@@ -7,6 +7,7 @@
 #include "platform/window/WindowState.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 // The longest wait for input, so that a close signal is seen soon.
@@ -107,7 +108,8 @@ int RunMessageLoop()
             WaitForInput();
     }
     state.quit = false;
-    return state.quitCode;
+    // A lost display ends the program the ordinary way, but not as a success.
+    return TheBackend().DisplayLost() ? EXIT_FAILURE : state.quitCode;
 }
 
 void RunModalLoop(const std::function<bool()>& finished)

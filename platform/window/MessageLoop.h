@@ -14,7 +14,7 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int nExitCode);
 
-// Runs until PostQuitMessage; returns its exit code.
+// Runs until PostQuitMessage; returns its exit code (EXIT_FAILURE when the display was lost).
 int RunMessageLoop();
 // Runs until finished() is true or a quit is asked for (the quit stays pending for the outer
 // loop); used by modal windows.

@@ -44,7 +44,7 @@ struct WindowState {
     std::unordered_map<HWND, CWnd*> handles;  // never reused, so a stale handle finds nothing
     std::vector<CWnd*> topLevel;  // bottom of the z-order first, in creation order
     std::deque<QueuedMessage> queue;
-    std::deque<InputEvent> pendingInput;  // taken from the backend while waiting
+    std::deque<InputEvent> pendingInput;  // taken from the backend, not yet translated
     std::vector<WindowTimer> timers;
     std::vector<MSG> handling;  // messages being handled, innermost last
     CWnd* focus = nullptr;

@@ -71,16 +71,13 @@ CPoint LastButton(const std::vector<std::uint32_t>& screen, const CRect& box)
     return found;
 }
 
-class RealMessageBox : public RealScreen {
+class RealMessageBox : public RealWindowSystem {
 protected:
     void SetUp() override
     {
-        RealScreen::SetUp();
+        RealWindowSystem::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        WaitForKeyboardFocus();
-        InstallBackend(std::move(m_backend));
-        m_installed = true;
         m_behind = std::make_unique<WindowBehind>();
         ASSERT_TRUE(m_behind->CreateEx(0, nullptr, "behind", WS_POPUP | WS_VISIBLE,
                                        CRect(0, 0, kScreenWidth, kScreenHeight), nullptr, 0));
@@ -92,23 +89,7 @@ protected:
     void TearDown() override
     {
         m_behind.reset();
-        // The window system lets go of the real screen before the X server ends.
-        if (m_installed)
-            InstallHeadlessBackend();
-        RealScreen::TearDown();
-    }
-
-    // Runs the program's loop until done() holds.
-    static bool WaitUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            PumpUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        RealWindowSystem::TearDown();
     }
 
     // Shows a Yes/No box; a person, on another thread, answers it once it is on the screen.
@@ -161,7 +142,6 @@ protected:
 
     std::unique_ptr<WindowBehind> m_behind;
     std::vector<std::uint32_t> m_before;
-    bool m_installed = false;
 };
 
 TEST_P(RealMessageBox, AnsweredByKeyWhichNeverReachesTheWindowBehind)

@@ -1,8 +1,12 @@
 #include "tests/screen/RealScreen.h"
 
+#include "platform/window/MessageLoop.h"
+#include "platform/window/WindowSystem.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 void DrawPattern(Surface& surface, const CRect& area, std::uint32_t seed)
 {
@@ -67,6 +71,36 @@ bool RealScreen::PumpUntil(const std::function<bool()>& done)
         }
     }
     return done();
+}
+
+void RealWindowSystem::SetUp()
+{
+    RealScreen::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    WaitForKeyboardFocus();
+    InstallBackend(std::move(m_backend));
+    m_installed = true;
+}
+
+void RealWindowSystem::TearDown()
+{
+    // The window system lets go of the real screen before the X server ends.
+    if (m_installed)
+        InstallHeadlessBackend();
+    RealScreen::TearDown();
+}
+
+bool RealWindowSystem::WaitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        PumpUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 std::string WindowManagerName(const testing::TestParamInfo<bool>& info)

@@ -35,4 +35,17 @@ protected:
     std::unique_ptr<Backend> m_backend;
 };
 
+// The window system on the real screen: the backend goes to it once its window has the
+// keyboard focus, and back to a headless one before the X server ends.
+class RealWindowSystem : public RealScreen {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the window system's loop until done() holds.
+    static bool WaitUntil(const std::function<bool()>& done);
+
+    bool m_installed = false;
+};
+
 std::string WindowManagerName(const testing::TestParamInfo<bool>& info);

@@ -71,10 +71,13 @@ VirtualDisplay::VirtualDisplay(int width, int height) : m_width(width), m_height
     m_connection = XOpenDisplay(m_name.c_str());
 }
 
-VirtualDisplay::~VirtualDisplay()
+VirtualDisplay::~VirtualDisplay() { End(); }
+
+void VirtualDisplay::End()
 {
     if (m_connection)
         XCloseDisplay(m_connection);
+    m_connection = nullptr;
     // The window manager goes first, while its display is still there.
     for (std::unique_ptr<ChildProcess>* child : {&m_windowManager, &m_server})
         if (*child)

@@ -34,6 +34,8 @@ public:
     std::vector<std::uint32_t> ReadScreen() const;
     // The window that has the keyboard focus, or 0 while none (or the root) has it.
     unsigned long FocusWindow() const;
+    // Ends the window manager and then the X server, as when the session ends under a program.
+    void End();
 
 private:
     bool WindowManagerRuns() const;
