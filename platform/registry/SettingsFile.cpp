@@ -145,7 +145,7 @@ bool ReplaceFile(const std::string& path, const std::string& folder, const std::
     FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         return false;
-    // Locked while it lives, so that another writer knows it is not abandoned.
+    // Locked while it is written, so that another writer knows it is not abandoned.
     bool written = flock(file.get(), LOCK_EX | LOCK_NB) == 0 && fchmod(file.get(), mode) == 0 &&
                    WriteAll(file.get(), text) && fsync(file.get()) == 0;
     if (!file.Close() || !written || rename(temporary.c_str(), path.c_str()) != 0) {
