@@ -25,10 +25,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string g_home;
 std::string g_settingsFile;
+
+void RemoveHome() { fs::remove_all(g_home); }
 
 [[noreturn]] void Fail(const char* what)
 {
+    RemoveHome();
     std::fputs(what, stderr);
     std::fputc('\n', stderr);
     std::abort();
@@ -152,9 +156,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string home = (base / "tavilon-settings-fuzz-XXXXXX").string();
     if (!mkdtemp(home.data()))
-        Fail("cannot make a folder");
-    static const std::string s_home = home;
-    std::atexit([] { fs::remove_all(s_home); });
+        std::abort();
+    g_home = home;
+    std::atexit(RemoveHome);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     fs::create_directory(home + "/tavilon");
     g_settingsFile = home + "/tavilon/settings.reg";
