@@ -11,6 +11,7 @@ struct FileSource {
     std::FILE* file;
     JOCTET* buffer;
     bool startOfFile;
+    bool atEnd;
 };
 
 FileSource* SourceOf(j_decompress_ptr cinfo) { return reinterpret_cast<FileSource*>(cinfo->src); }
@@ -26,6 +27,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
         // A truncated file: end it with an end-of-image marker so that what was read is shown.
         WARNMS(cinfo, JWRN_JPEG_EOF);
+        source->atEnd = true;
         source->buffer[0] = 0xFF;
         source->buffer[1] = JPEG_EOI;
         count = 2;
@@ -44,6 +46,9 @@ void SkipInputData(j_decompress_ptr cinfo, long count)
     while (count > static_cast<long>(source->pub.bytes_in_buffer)) {
         count -= static_cast<long>(source->pub.bytes_in_buffer);
         FillInputBuffer(cinfo);
+        // Past the end there is nothing to skip; the end marker put in its place stays.
+        if (source->atEnd)
+            return;
     }
     source->pub.next_input_byte += count;
     source->pub.bytes_in_buffer -= static_cast<std::size_t>(count);
@@ -67,5 +72,6 @@ void JpegFileSource(jpeg_decompress_struct* cinfo, std::FILE* file, unsigned cha
     source->file = file;
     source->buffer = buffer;
     source->startOfFile = true;
+    source->atEnd = false;
     cinfo->src = &source->pub;
 }

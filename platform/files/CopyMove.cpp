@@ -166,8 +166,20 @@ BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
         return FALSE;
     }
     SyncFolder(FolderOf(newFileName));
+    // While the copy was made, the source's name may have been removed or given to another
+    // file: only the file that was copied may go, and a name that is gone leaves the picture
+    // at the target, which is what was asked for.
+    struct stat now;
+    if (stat(existingFileName, &now) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? TRUE : FALSE;
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        errno = EEXIST;
+        return FALSE;
+    }
     if (unlink(existingFileName) != 0) {
         int error = errno;
+        if (error == ENOENT)
+            return TRUE;
         unlink(newFileName);
         errno = error;
         return FALSE;

@@ -11,4 +11,6 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
 // Moves a file; never replaces an existing target. Across file systems the file is copied and
 // flushed, and the source is removed only after the copy is whole; when the source cannot be
 // removed the copy is taken back and the move fails, so that everything stays as it was.
+// When the source's name went away during the copy the move succeeds with the copy; when it
+// names another file by then, both files stay and the move fails.
 BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);

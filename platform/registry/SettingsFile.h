@@ -17,5 +17,6 @@ std::optional<RegistryText> ReadSettingsFile();
 
 // Takes the lock, reads the file afresh, lets `change` edit its lines and, when the text
 // changed, replaces the file atomically. False when the file could not be read or written; the
-// file is then left as it was.
+// file is then left as it was. Temporary files that killed writers left beside it go, once
+// they are a minute old.
 bool UpdateSettingsFile(const std::function<void(RegistryText&)>& change);

@@ -3,35 +3,24 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Screen.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 class FuzzPicture : public CPicture {
 public:
-    // Small enough that one input cannot reach the fuzzer's memory limit.
-    FuzzPicture() { m_nBufferLimit = 64u << 20; }
+    // The bound is small, so that an input that declares a large picture stays quick; a
+    // larger one ends as the program's own bound does, in a failed allocation.
+    FuzzPicture() { m_nBufferLimit = std::uint64_t{PICTURE_LIMIT_KB} << 10; }
 };
 
-// The file the inputs are written to, removed when the run ends.
+// The inputs are shown from a file in memory.
+int g_input = -1;
 std::string g_inputPath;
-
-void RemoveInput() { std::remove(g_inputPath.c_str()); }
-
-void MakeInputFile()
-{
-    const char* folder = std::getenv("TMPDIR");
-    g_inputPath = std::string(folder && *folder ? folder : "/tmp") + "/tavilon-fuzz-XXXXXX";
-    int fd = mkstemp(g_inputPath.data());
-    if (fd < 0)
-        std::abort();
-    close(fd);
-    std::atexit(RemoveInput);
-}
 
 void ShowOnce(const std::string& path, bool preview)
 {
@@ -52,19 +41,18 @@ void ShowOnce(const std::string& path, bool preview)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ResizeScreen(320, 240);
-    MakeInputFile();
+    g_input = memfd_create("picture-fuzz", MFD_CLOEXEC);
+    if (g_input < 0)
+        std::abort();
+    g_inputPath = "/proc/self/fd/" + std::to_string(g_input);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string& path = g_inputPath;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    ShowOnce(path, false);
-    ShowOnce(path, true);
+    if (ftruncate(g_input, 0) != 0 || pwrite(g_input, data, size, 0) != static_cast<ssize_t>(size))
+        std::abort();
+    ShowOnce(g_inputPath, false);
+    ShowOnce(g_inputPath, true);
     return 0;
 }

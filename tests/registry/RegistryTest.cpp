@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -192,6 +197,54 @@ TEST(Registry, WritingKeepsALinkedFileInPlaceAndItsPermissions)
     EXPECT_EQ(ReadWholeFile(target), "REGEDIT4\n\n[Software\\Tavilon]\n\"Count\"=dword:00000005\n");
     ASSERT_EQ(stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+// Writers killed while they wrote leave their temporary files; the next write removes those,
+// and only those.
+TEST(Registry, AWriteRemovesTemporariesThatKilledWritersLeft)
+{
+    SettingsHome home;
+    home.WriteFileText("REGEDIT4\n");
+    enum class Kind { file, lockedFile, folder };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::time_t age;
+        bool removed;
+    } cases[] = {
+        {".settings.reg.a1B2c3", Kind::file, 120, true},
+        {".settings.reg.d4E5f6", Kind::file, 0, false},         // its writer may have only just made it
+        {".settings.reg.g7H8i9", Kind::lockedFile, 120, false},  // its writer still runs
+        {".settings.reg.p5Q6r7", Kind::folder, 120, false},
+        {".settings.reg.j0K1", Kind::file, 120, false},  // names no writer makes
+        {"settings.reg.m2N3o4", Kind::file, 120, false},
+        {"notes.txt", Kind::file, 120, false},
+    };
+    const std::time_t now = std::time(nullptr);
+    std::vector<int> locks;
+    std::set<std::string> kept = {"settings.reg", "settings.reg.lock"};
+    for (const Case& c : cases) {
+        std::string relative = std::string("tavilon/") + c.name;
+        std::string path = c.kind == Kind::folder ? home.dir.MakeDir(relative) : home.dir.WriteFile(relative, "x");
+        timespec times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        if (c.kind == Kind::lockedFile) {
+            locks.push_back(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(flock(locks.back(), LOCK_EX), 0);
+        }
+        if (!c.removed)
+            kept.insert(c.name);
+    }
+
+    Key key;
+    ASSERT_EQ(key.Set("Count", REG_DWORD, {5, 0, 0, 0}), ERROR_SUCCESS);
+    for (int lock : locks)
+        close(lock);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home.dir / "tavilon"))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, kept);
+    EXPECT_EQ(key.Get("Count"), std::make_pair(REG_DWORD, Bytes{5, 0, 0, 0}));
 }
 
 std::string RandomBytes()
