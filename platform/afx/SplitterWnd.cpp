@@ -137,6 +137,24 @@ void CSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect)
     pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), light);
 }
 
+BOOL CSplitterWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    CWnd* parent = GetParent();
+    if (!parent)
+        return FALSE;
+    parent->SendMessage(WM_COMMAND, wParam, lParam);
+    return TRUE;
+}
+
+BOOL CSplitterWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    CWnd* parent = GetParent();
+    if (!parent)
+        return FALSE;
+    *pResult = parent->SendMessage(WM_NOTIFY, wParam, lParam);
+    return TRUE;
+}
+
 void CSplitterWnd::OnSize(UINT, int, int) { RecalcLayout(); }
 
 void CSplitterWnd::OnPaint()

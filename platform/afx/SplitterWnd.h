@@ -37,6 +37,9 @@ public:
     virtual void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect);
 
 protected:
+    // Commands and notifications of the panes go on to the splitter's parent.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
 

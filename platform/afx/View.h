@@ -2,6 +2,7 @@
 // runs OnDraw; OnInitialUpdate runs once, after the frame has made all its views.
 #pragma once
 
+#include "platform/afx/CommCtrl.h"
 #include "platform/afx/Document.h"
 #include "platform/afx/Object.h"
 #include "platform/gdi/Gdi.h"
@@ -31,7 +32,6 @@ struct TOOLINFO {
     RECT rect;
     LPSTR lpszText;
 };
-inline const LPSTR LPSTR_TEXTCALLBACK = reinterpret_cast<LPSTR>(static_cast<std::intptr_t>(-1));
 constexpr UINT TTF_IDISHWND = 0x0001;
 constexpr UINT TTN_NEEDTEXTA = static_cast<UINT>(-520);
 constexpr UINT TTN_NEEDTEXTW = static_cast<UINT>(-530);
@@ -56,7 +56,7 @@ struct NMTTDISPINFOW {
 
 // Views made from their run-time class (by a frame or a splitter) delete themselves when
 // their window is destroyed.
-class CView : public CWnd, public CObject {
+class CView : public virtual CWnd, public CObject {
 public:
     CView();
     ~CView() override;

@@ -130,6 +130,9 @@ protected:
     // Handlers: each one not overridden runs Default().
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A WM_NOTIFY or WM_COMMAND that this window sent to its parent, offered back to it before
+    // the parent's own handlers see it (reflection); TRUE with *pResult set takes it.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
     virtual void OnDestroy();
     virtual void OnNcDestroy();

@@ -22,6 +22,19 @@ public:
     Handling(const Handling&) = delete;
     Handling& operator=(const Handling&) = delete;
 };
+
+// The control that sent a notification, when it is a child of the receiving window: a
+// notification passed on by a splitter reaches the frame and is not offered back twice.
+CWnd* SendingChild(const CWnd* parent, UINT message, WPARAM, LPARAM lParam)
+{
+    HWND from = nullptr;
+    if (message == WM_NOTIFY && lParam)
+        from = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    else if (message == WM_COMMAND)
+        from = reinterpret_cast<HWND>(lParam);
+    CWnd* child = from ? CWnd::FromHandle(from) : nullptr;
+    return child && child->GetParent() == parent ? child : nullptr;
+}
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -60,6 +73,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const UINT flags = static_cast<UINT>(wParam);
+    if (message == WM_COMMAND || message == WM_NOTIFY)
+        if (CWnd* child = SendingChild(this, message, wParam, lParam)) {
+            LRESULT result = 0;
+            if (child->OnChildNotify(message, wParam, lParam, &result))
+                return result;
+        }
     switch (message) {
     case WM_COMMAND:
         return OnCommand(wParam, lParam) ? 0 : DefWindowProc(message, wParam, lParam);
@@ -227,6 +246,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CWnd::OnCommand(WPARAM, LPARAM) { return FALSE; }
 BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
 void CWnd::OnDestroy() { Default(); }
 void CWnd::OnNcDestroy()

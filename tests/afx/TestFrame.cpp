@@ -18,6 +18,16 @@ void CTestView::OnDraw(CDC* pDC)
     pDC->FillSolidRect(&client, RGB(255, 255, 255));
 }
 
+BOOL CTestView::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    TestState& state = TheTestState();
+    state.reflected.push_back(message == WM_NOTIFY ? reinterpret_cast<NMHDR*>(lParam)->code : HIWORD(wParam));
+    if (!state.viewsTakeReflected)
+        return FALSE;
+    *pResult = kReflectedResult;
+    return TRUE;
+}
+
 void CToolView::OnInitialUpdate()
 {
     CTestView::OnInitialUpdate();
@@ -89,6 +99,13 @@ void CTestFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     CFrameWnd::OnGetMinMaxInfo(lpMMI);
     lpMMI->ptMaxTrackSize.x += 20;
     lpMMI->ptMaxTrackSize.y += 50;
+}
+
+BOOL CTestFrame::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    TheTestState().frameNotifications.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+    *pResult = kFrameResult;
+    return TRUE;
 }
 
 BOOL CTestFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)

@@ -33,6 +33,11 @@ struct TestState {
     std::vector<int> barTypes;
     // Tooltip text requests of the view with a tool.
     std::vector<NMHDR> requests;
+    // Notifications and commands offered back to the views that sent them, and whether the
+    // views take them; notifications that reached the frame.
+    std::vector<UINT> reflected;
+    bool viewsTakeReflected = false;
+    std::vector<UINT> frameNotifications;
 };
 TestState& TheTestState();
 
@@ -46,8 +51,11 @@ public:
 
     std::vector<UINT> m_keys;
 
+    static constexpr LRESULT kReflectedResult = 5;
+
 protected:
     void OnKeyDown(UINT nChar, UINT, UINT) override { m_keys.push_back(nChar); }
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 // A view with one tool, (10, 10)-(110, 40), whose text is asked for by notification.
@@ -77,6 +85,7 @@ public:
     }
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+    static constexpr LRESULT kFrameResult = 9;
 
     CTestView* Pane(int row, int col) const;  // of the inner splitter
     CTestView* Tree() const;
@@ -88,6 +97,7 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 // Every test runs on a fresh 1024 x 768 headless screen with the frame made by a template.

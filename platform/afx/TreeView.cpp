@@ -1,0 +1,5 @@
+#include "platform/afx/TreeView.h"
+
+void CTreeView::OnDraw(CDC*) {}
+
+void CTreeView::OnPaint() { Default(); }
