@@ -47,7 +47,7 @@ TEST_F(AppTest, FullScreenIsLeftWithoutPictures)
         WritePictures(0);
         ASSERT_TRUE(Start({"path", "$DIR", "viewmode", "fullscreen"}));
     };
-    const auto missingFolder = [this] { ASSERT_TRUE(Start({"path", pictures / "gone", "viewmode", "fullscreen"})); };
+    const auto missingFolder = [this] { ASSERT_TRUE(Start({"path", home / "gone", "viewmode", "fullscreen"})); };
     const auto lastDeleted = [this] {
         StartWithPictures(1, {"viewmode", "fullscreen"});
         screen->QueueMessageBoxAnswer(IDYES);

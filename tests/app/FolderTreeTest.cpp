@@ -5,7 +5,6 @@
 
 #include "platform/window/Input.h"
 #include "strip/PreView.h"
-#include "tests/support/HomeDir.h"
 #include "tests/support/JpegWriter.h"
 #include "tree/SelectionView.h"
 
@@ -27,74 +26,9 @@ protected:
         home.MakeDir("(draft)");
     }
 
-    CTreeCtrl& TreeCtrl() const { return Frame().m_pSelectionView->GetTreeCtrl(); }
-
-    // The item of a tree path such as "Home/a/"; null when there is none.
-    HTREEITEM Item(const std::string& treePath) const
-    {
-        HTREEITEM item = TVI_ROOT;
-        size_t start = 0;
-        for (size_t slash; (slash = treePath.find('/', start)) != std::string::npos; start = slash + 1) {
-            const std::string label = treePath.substr(start, slash - start);
-            HTREEITEM child = TreeCtrl().GetChildItem(item);
-            while (child && TreeCtrl().GetItemText(child).str() != label)
-                child = TreeCtrl().GetNextSiblingItem(child);
-            if (!child)
-                return nullptr;
-            item = child;
-        }
-        return item;
-    }
-
     std::string SelectedPath() const
     {
         return Frame().m_pSelectionView->m_pNamespace->GetTreePath().str();
-    }
-
-    // A point on the screen of the item's label, or of its expand button; the tree is
-    // scrolled to the item first, as a user would.
-    CPoint LabelPoint(HTREEITEM item) const
-    {
-        TreeCtrl().EnsureVisible(item);
-        CRect r;
-        EXPECT_TRUE(TreeCtrl().GetItemRect(item, &r, TRUE));
-        POINT p{r.left + 4, (r.top + r.bottom) / 2};
-        TreeCtrl().ClientToScreen(&p);
-        return p;
-    }
-    CPoint ButtonPoint(HTREEITEM item) const
-    {
-        const CPoint label = LabelPoint(item);
-        return CPoint(label.x - 4 - 19 - static_cast<int>(TreeCtrl().GetIndent()) / 2, label.y);
-    }
-
-    // A click, and a pause after it so that the next one is no double click.
-    void ClickAt(int button, CPoint point, bool ctrl = false)
-    {
-        if (ctrl)
-            screen->KeyDown(VK_CONTROL);
-        screen->Click(button, point);
-        if (ctrl)
-            screen->KeyUp(VK_CONTROL);
-        Pump();
-        PumpFor(static_cast<int>(GetDoubleClickTime()) + 1);
-    }
-    void ClickItem(const std::string& treePath, bool ctrl = false)
-    {
-        HTREEITEM item = Item(treePath);
-        ASSERT_NE(item, nullptr) << treePath;
-        ClickAt(InputEvent::Left, LabelPoint(item), ctrl);
-    }
-    // Opens each level of the path with its button, then clicks the last one's label.
-    void ClickThrough(const std::string& treePath)
-    {
-        for (size_t slash = treePath.find('/'); slash + 1 < treePath.size(); slash = treePath.find('/', slash + 1)) {
-            HTREEITEM level = Item(treePath.substr(0, slash + 1));
-            ASSERT_NE(level, nullptr) << treePath.substr(0, slash + 1);
-            if (!TreeCtrl().GetItemState(level, TVIS_EXPANDED))
-                ClickAt(InputEvent::Left, ButtonPoint(level));
-        }
-        ClickItem(treePath);
     }
 
     // The names of the pictures listed, in the list's order.
@@ -112,7 +46,6 @@ protected:
         return "\"LastUsedFolder\"=\"" + treePath + "\"";
     }
 
-    HomeDir home;
 };
 
 using Names = std::vector<std::string>;
@@ -124,21 +57,21 @@ TEST_F(FolderTreeTest, ClicksLoadFolders)
     WriteSettings();
     ASSERT_TRUE(Start({}));
     EXPECT_EQ(Frame().m_nCount, 0);
-    ClickThrough("Home/a/");
+    ClickThroughTree("Home/a/");
     EXPECT_EQ(Listed(), (Names{"a1.jpg", "a2.jpg"}));
     EXPECT_EQ(ShownName(), "a1.jpg");
     EXPECT_EQ(Frame().m_strFolder.str(), home / "a");
     EXPECT_EQ(Frame().m_pPreView->m_nCurCell, 0);
 
-    ClickItem("Home/x/", true);
+    ClickTreeItem("Home/x/", true);
     EXPECT_EQ(Listed(), (Names{"x1.jpg", "y1.jpg", "y2.jpg"}));
     EXPECT_EQ(ShownName(), "x1.jpg");
 
     // Stepped on, then clicked again with and without Ctrl: the list stays as it was.
-    ClickAt(InputEvent::Right, LabelPoint(Item("Home/x/")));
+    ClickAt(InputEvent::Right, TreeLabelPoint(TreeItem("Home/x/")));
     ASSERT_EQ(Frame().m_nCurrent, 1);
-    ClickItem("Home/x/");
-    ClickItem("Home/x/", true);
+    ClickTreeItem("Home/x/");
+    ClickTreeItem("Home/x/", true);
     EXPECT_EQ(Frame().m_nCurrent, 1);
     EXPECT_EQ(ShownName(), "y1.jpg");
 }
@@ -148,8 +81,8 @@ TEST_F(FolderTreeTest, PageUpAfterACtrlClickIncludesSubFolders)
 {
     WriteSettings();
     ASSERT_TRUE(Start({}));
-    ClickThrough("Home/x/");
-    ClickItem("Home/a/", true);
+    ClickThroughTree("Home/x/");
+    ClickTreeItem("Home/a/", true);
     ASSERT_EQ(Listed().size(), 3u);
     Key(VK_PRIOR);
     EXPECT_EQ(SelectedPath(), "Home/");
@@ -160,10 +93,10 @@ TEST_F(FolderTreeTest, VirtualFoldersClearTheFolderAndKeepThePictures)
 {
     WriteSettings();
     ASSERT_TRUE(Start({}));
-    ClickThrough("Home/a/");
+    ClickThroughTree("Home/a/");
     for (const char* name : {"Computer/", "Network/"}) {
         SCOPED_TRACE(name);
-        ClickItem(name);
+        ClickTreeItem(name);
         EXPECT_EQ(SelectedPath(), name);
         EXPECT_EQ(Frame().m_strFolder, "");
         EXPECT_EQ(Listed(), (Names{"a1.jpg", "a2.jpg"}));
@@ -177,7 +110,7 @@ TEST_F(FolderTreeTest, KeysInTheTree)
 {
     WriteSettings();
     ASSERT_TRUE(Start({}));
-    ClickThrough("Home/a/");
+    ClickThroughTree("Home/a/");
     struct {
         UINT key;
         int current;
@@ -185,8 +118,8 @@ TEST_F(FolderTreeTest, KeysInTheTree)
     } cases[] = {{VK_SPACE, 1, "a2.jpg"}, {VK_RIGHT, 1, "a1.jpg"}, {VK_DOWN, 1, "a1.jpg"}, {VK_BACK, 1, "a2.jpg"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        ClickItem("Home/x/");
-        ClickItem("Home/a/");
+        ClickTreeItem("Home/x/");
+        ClickTreeItem("Home/a/");
         ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(Frame().m_pSelectionView));
         Key(c.key);
         EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&View()));
@@ -197,7 +130,7 @@ TEST_F(FolderTreeTest, KeysInTheTree)
 
     for (const char* typed : {"%", "("}) {
         SCOPED_TRACE(typed);
-        ClickItem("Home/a/");
+        ClickTreeItem("Home/a/");
         screen->Type(typed);
         Pump();
         EXPECT_EQ(SelectedPath(), std::string("Home/") + (*typed == '%' ? "%off/" : "(draft)/"));
@@ -211,18 +144,18 @@ TEST_F(FolderTreeTest, RightAndMiddleButtonsStep)
 {
     WriteSettings();
     ASSERT_TRUE(Start({}));
-    const CPoint overX = LabelPoint(Item("Home/"));
+    const CPoint overX = TreeLabelPoint(TreeItem("Home/"));
     ClickAt(InputEvent::Right, overX);
     ClickAt(InputEvent::Middle, overX);
     EXPECT_EQ(SelectedPath(), "");
     EXPECT_EQ(Frame().m_nCount, 0);
 
-    ClickThrough("Home/a/");
-    ClickAt(InputEvent::Right, LabelPoint(Item("Home/x/")));
+    ClickThroughTree("Home/a/");
+    ClickAt(InputEvent::Right, TreeLabelPoint(TreeItem("Home/x/")));
     EXPECT_EQ(ShownName(), "a2.jpg");
-    ClickAt(InputEvent::Middle, LabelPoint(Item("Home/x/")));
+    ClickAt(InputEvent::Middle, TreeLabelPoint(TreeItem("Home/x/")));
     EXPECT_EQ(ShownName(), "a1.jpg");
-    ClickAt(InputEvent::Middle, LabelPoint(Item("Home/x/")));
+    ClickAt(InputEvent::Middle, TreeLabelPoint(TreeItem("Home/x/")));
     EXPECT_EQ(ShownName(), "a2.jpg");
     EXPECT_EQ(SelectedPath(), "Home/a/");
 }
@@ -235,8 +168,8 @@ TEST_F(FolderTreeTest, WheelStepsTheStripFrame)
         home.MakeDir("many/f" + std::to_string(100 + i));
     WriteSettings();
     ASSERT_TRUE(Start({}));
-    ClickThrough("Home/many/f100/");
-    ClickThrough("Home/a/b/");
+    ClickThroughTree("Home/many/f100/");
+    ClickThroughTree("Home/a/b/");
     ASSERT_EQ(Frame().m_nCount, 1);
     const CRect treeArea = TreeCtrl().ClientRectOnScreen();
     const CPoint overTree((treeArea.left + treeArea.right) / 2, (treeArea.top + treeArea.bottom) / 2);
@@ -248,7 +181,7 @@ TEST_F(FolderTreeTest, WheelStepsTheStripFrame)
     wheel(-1);
     EXPECT_EQ(Frame().m_nCurrent, 0);
 
-    ClickItem("Home/a/");
+    ClickTreeItem("Home/a/");
     ASSERT_EQ(Frame().m_nCount, 2);
     wheel(-1);
     EXPECT_EQ(Frame().m_nCurrent, 1);
@@ -269,14 +202,14 @@ TEST_F(FolderTreeTest, TheLastFolderIsFoundAgain)
 {
     WriteSettings();
     ASSERT_TRUE(Start({}));
-    ClickThrough("Home/a/b/");
+    ClickThroughTree("Home/a/b/");
     TearDown();
     EXPECT_NE(settings.FileText().find(LastUsedFolderLine("Home/a/b/")), std::string::npos) << settings.FileText();
 
     ASSERT_TRUE(Start({}));
     EXPECT_EQ(SelectedPath(), "Home/a/b/");
     CRect row;
-    EXPECT_TRUE(TreeCtrl().GetItemRect(Item("Home/a/b/"), &row, FALSE));
+    EXPECT_TRUE(TreeCtrl().GetItemRect(TreeItem("Home/a/b/"), &row, FALSE));
     EXPECT_EQ(Listed(), (Names{"b1.jpg"}));
     EXPECT_EQ(ShownName(), "b1.jpg");
     TearDown();

@@ -96,7 +96,7 @@ TEST_F(AppTest, EmptyFolderLeavesTheViewWhite)
 // own size in the middle of the screen in full screen.
 TEST_F(AppTest, PictureIsFittedInTheWindowAndOwnSizeInFullScreen)
 {
-    pictures.MakeDir("Pics");
+    home.MakeDir("Pics");
     WriteJpeg(PicturePath(1), 1000, 600, JpegColor::Rgb, SolidRgb(255, 0, 0));
     ASSERT_TRUE(Start({"path", "$DIR"}));
     const CRect v = View().ClientRectOnScreen();
@@ -171,7 +171,7 @@ TEST_F(AppTest, PanMovesPanoramasInStepsOf70)
     for (const PanCase& c : kPans) {
         SCOPED_TRACE(c.name);
         WriteSettings("\"PanoramaRatio\"=dword:0000000" + std::to_string(c.ratio) + "\n");
-        pictures.MakeDir("Pics");
+        home.MakeDir("Pics");
         // Red grows along the picture's long side, a quarter step a pixel.
         const bool wide = c.width > c.height;
         WriteJpeg(PicturePath(1), c.width, c.height, JpegColor::Rgb, [wide](int x, int y, std::uint8_t* rgb) {
@@ -198,7 +198,7 @@ TEST_F(AppTest, PanMovesPanoramasInStepsOf70)
 
 TEST_F(AppTest, ShowingAPictureInFullScreenStartsItAtTheLeft)
 {
-    pictures.MakeDir("Pics");
+    home.MakeDir("Pics");
     for (int i = 1; i <= 2; ++i)
         WriteJpeg(PicturePath(i), 960, 240, JpegColor::Rgb, [](int x, int, std::uint8_t* rgb) {
             rgb[0] = static_cast<std::uint8_t>(x / 4);

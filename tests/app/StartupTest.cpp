@@ -36,7 +36,7 @@ const WordsCase kWords[] = {
 TEST_F(AppTest, CommandLineWords)
 {
     WritePictures(3);
-    pictures.MakeDir("Pics/Sub");
+    home.MakeDir("Pics/Sub");
     std::rename(PicturePath(3).c_str(), (Folder() + "/Sub/p003.jpg").c_str());
     for (const WordsCase& c : kWords) {
         std::string line;

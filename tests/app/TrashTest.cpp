@@ -1,6 +1,7 @@
 // Deleting to the desktop's trash, and the second question when no trash can take the file.
 #include "tests/support/app/AppTest.h"
 
+#include "platform/files/Trash.h"
 #include "platform/window/MessageBox.h"
 
 #include <cstdlib>
@@ -12,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every test of this program trashes into a home of its own, never the user's. The trash's
-// library reads the variables once per process, so they are set before the first test.
+// library reads the variables once per process, at its first trashing, so they are set and a
+// file is trashed before the first test: each test's own HOME is gone after it.
 class TrashHome : public ::testing::Environment {
 public:
     void SetUp() override
@@ -20,6 +22,7 @@ public:
         m_home = std::make_unique<TempDir>();
         setenv("HOME", m_home->path().c_str(), 1);
         setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
+        MoveToTrash(m_home->WriteFile("first").c_str());
     }
     void TearDown() override { m_home.reset(); }
 

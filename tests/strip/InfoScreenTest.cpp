@@ -185,7 +185,7 @@ TEST_F(InfoScreenTest, RepaintKeepsItAndLoadingAFolderEndsIt)
     EXPECT_EQ(StripPixel(CellLeft(0) + 3, 16), LightBlue);
     EXPECT_TRUE(ShowsHelpPage());
 
-    SelectFolder(Folder());
+    ClickThroughTree("Home/Pics/");
     EXPECT_FALSE(Frame().m_bInfoShown);
     EXPECT_EQ(IndexInCell(0), 0);
     EXPECT_EQ(IndexInCell(2), 2);

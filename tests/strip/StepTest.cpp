@@ -291,7 +291,7 @@ protected:
     // Pictures of these names in the picture folder.
     void StartOnNamed(const std::vector<std::string>& names)
     {
-        pictures.MakeDir("Pics");
+        home.MakeDir("Pics");
         for (const std::string& name : names)
             WriteJpeg(Folder() + "/" + name, 16, 16, JpegColor::Rgb, SolidRgb(90, 90, 90));
         ASSERT_TRUE(Start({"path", "$DIR"}, kStripWidth600));

@@ -1,5 +1,6 @@
 #include "tests/support/app/AppTest.h"
 
+#include "platform/window/Input.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WndDC.h"
@@ -57,7 +58,7 @@ std::string AppTest::PicturePath(int number) const
 void AppTest::WritePictures(int count, int width, int height)
 {
     std::filesystem::remove_all(Folder());
-    pictures.MakeDir("Pics");
+    home.MakeDir("Pics");
     m_written = count;
     for (int i = 0; i < count; ++i) {
         const COLORREF c = ColourOf(i);
@@ -118,10 +119,65 @@ void AppTest::MoveTo(CPoint point)
     Pump();
 }
 
-void AppTest::SelectFolder(const std::string& path)
+void AppTest::ClickAt(int button, CPoint point, bool ctrl)
 {
-    Frame().LoadFolder(CString(path.c_str()), FALSE);
+    if (ctrl)
+        screen->KeyDown(VK_CONTROL);
+    screen->Click(button, point);
+    if (ctrl)
+        screen->KeyUp(VK_CONTROL);
     Pump();
+    PumpFor(static_cast<int>(GetDoubleClickTime()) + 1);
+}
+
+HTREEITEM AppTest::TreeItem(const std::string& treePath) const
+{
+    HTREEITEM item = TVI_ROOT;
+    size_t start = 0;
+    for (size_t slash; (slash = treePath.find('/', start)) != std::string::npos; start = slash + 1) {
+        const std::string label = treePath.substr(start, slash - start);
+        HTREEITEM child = TreeCtrl().GetChildItem(item);
+        while (child && TreeCtrl().GetItemText(child).str() != label)
+            child = TreeCtrl().GetNextSiblingItem(child);
+        if (!child)
+            return nullptr;
+        item = child;
+    }
+    return item;
+}
+
+CPoint AppTest::TreeLabelPoint(HTREEITEM item) const
+{
+    TreeCtrl().EnsureVisible(item);
+    CRect r;
+    EXPECT_TRUE(TreeCtrl().GetItemRect(item, &r, TRUE));
+    POINT p{r.left + 4, (r.top + r.bottom) / 2};
+    TreeCtrl().ClientToScreen(&p);
+    return p;
+}
+
+CPoint AppTest::TreeButtonPoint(HTREEITEM item) const
+{
+    const CPoint label = TreeLabelPoint(item);
+    return CPoint(label.x - 4 - 19 - static_cast<int>(TreeCtrl().GetIndent()) / 2, label.y);
+}
+
+void AppTest::ClickTreeItem(const std::string& treePath, bool ctrl)
+{
+    HTREEITEM item = TreeItem(treePath);
+    ASSERT_NE(item, nullptr) << treePath;
+    ClickAt(InputEvent::Left, TreeLabelPoint(item), ctrl);
+}
+
+void AppTest::ClickThroughTree(const std::string& treePath)
+{
+    for (size_t slash = treePath.find('/'); slash + 1 < treePath.size(); slash = treePath.find('/', slash + 1)) {
+        HTREEITEM level = TreeItem(treePath.substr(0, slash + 1));
+        ASSERT_NE(level, nullptr) << treePath.substr(0, slash + 1);
+        if (!TreeCtrl().GetItemState(level, TVIS_EXPANDED))
+            ClickAt(InputEvent::Left, TreeButtonPoint(level));
+    }
+    ClickTreeItem(treePath);
 }
 
 COLORREF AppTest::ScreenColour(int x, int y) const { return ColorFromPixel(screen->Framebuffer().Pixel(x, y)); }

@@ -13,7 +13,8 @@
 //                                  Start({"path", "$DIR", words...}) on a 1024 x 768 screen.
 //   WriteSettings(lines)           settings of a later run (no info screen), plus these lines.
 //   TearDown()                     closes the program; a test may start it again afterwards.
-// Pictures, in Folder()
+// Pictures, in Folder(): the folder Pics of the test's own HOME (home), which the tree shows
+// as Home/Pics/.
 //   WritePictures(count, w, h)     p001.jpg, p002.jpg...: picture n is list entry n - 1 and
 //                                  has the solid colour ColourOf(n - 1). The folder is emptied
 //                                  first.
@@ -25,8 +26,12 @@
 //   Pump(), PumpFor(ms)            runs the loop until idle; lets ms pass on the virtual clock.
 //   screen                         the headless screen itself: other input (Inject), the
 //                                  answers to message boxes, the cursor shown.
-//   SelectFolder(path)             what choosing a folder in the tree does: the tree does
-//                                  not list folders yet.
+//   ClickAt(button, point, ctrl)   a click (with Ctrl held when asked), then a pause, so that
+//                                  the next click is no double click.
+//   ClickTreeItem(treePath, ctrl)  a click on the label of a visible tree item such as
+//                                  "Home/Pics/"; ClickThroughTree opens each level with its
+//                                  button first. TreeItem(treePath) is the item, null for none;
+//                                  TreeLabelPoint and TreeButtonPoint are points on the screen.
 // Looking
 //   Frame(), View(), Strip(), Tree()   the main window and its panes.
 //   Shown()                        the number of the picture the view shows, 0 for none.
@@ -43,8 +48,8 @@
 #include "platform/backend/Headless.h"
 #include "strip/PreView.h"
 #include "tests/support/Colours.h"
+#include "tests/support/HomeDir.h"
 #include "tests/support/SettingsHome.h"
-#include "tests/support/TempDir.h"
 #include "tree/SelectionView.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +88,7 @@ protected:
     void StartWithPictures(int count, const std::vector<std::string>& words = {}, int width = 64, int height = 48);
     void WriteSettings(const std::string& lines = "");
 
-    std::string Folder() const { return pictures / "Pics"; }
+    std::string Folder() const { return home / "Pics"; }
     std::string PicturePath(int number) const;
     void WritePictures(int count, int width = 64, int height = 48);
     void Unreadable(int number);
@@ -92,6 +97,7 @@ protected:
     CPictureView& View() const { return *Frame().m_pPictureView; }
     CPreView& Strip() const { return *Frame().m_pPreView; }
     CSelectionView& Tree() const { return *Frame().m_pSelectionView; }
+    CTreeCtrl& TreeCtrl() const { return Tree().GetTreeCtrl(); }
     int Shown() const;
     CPoint ViewCentre() const;
 
@@ -102,7 +108,13 @@ protected:
     void Click(int button, CPoint point);
     void Wheel(CPoint point, int notches);
     void MoveTo(CPoint point);
-    void SelectFolder(const std::string& path);
+    void ClickAt(int button, CPoint point, bool ctrl = false);
+    HTREEITEM TreeItem(const std::string& treePath) const;
+    // The tree is scrolled to the item first, as a user would.
+    CPoint TreeLabelPoint(HTREEITEM item) const;
+    CPoint TreeButtonPoint(HTREEITEM item) const;
+    void ClickTreeItem(const std::string& treePath, bool ctrl = false);
+    void ClickThroughTree(const std::string& treePath);
 
     COLORREF ScreenColour(int x, int y) const;
     COLORREF ViewPixel(int x, int y) const;
@@ -123,7 +135,7 @@ protected:
     int CursorHotX() const;
 
     SettingsHome settings;
-    TempDir pictures;
+    HomeDir home;
     HeadlessBackend* screen = nullptr;
     std::unique_ptr<CTavilonApp> app;
 
