@@ -12,6 +12,7 @@
 #include "platform/window/Screen.h"
 #include "res/ProgramResources.h"
 #include "res/ShellIcons.h"
+#include "tree/SelectionView.h"
 
 BOOL CTavilonApp::InitInstance()
 {
@@ -39,9 +40,11 @@ BOOL CTavilonApp::InitInstance()
     HandleFirstRun(frame);
     ApplyCommandLine(frame);
 
-    // The tree loads nothing while m_bStartupLoad is set; the start folder is loaded here.
+    // The tree loads nothing while m_bStartupLoad is set, but its selection replaces the start
+    // folder by the path of the item it selects; that folder is loaded here.
     if (!frame.m_strFolder.IsEmpty()) {
         frame.m_bStartupLoad = TRUE;
+        frame.m_pSelectionView->m_pNamespace->SelectTreePath(frame.m_strFolder);
         frame.LoadFolder(frame.m_strFolder, frame.m_bIncludeSubdirs);
     }
     frame.m_bStartupLoad = FALSE;

@@ -1,21 +1,74 @@
 #include "tree/SelectionView.h"
 
+#include "app/RegistryKey.h"
+#include "app/Settings.h"
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
 #include "platform/afx/WinApp.h"
+#include "platform/window/Input.h"
+#include "strip/PreView.h"
 
-void CSelectionView::OnInitialUpdate()
+int CSelectionView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    CView::OnInitialUpdate();
-    m_pFrame = static_cast<CMainFrame*>(AfxGetMainWnd());
-    m_pFrame->m_pSelectionView = this;
+    lpCreateStruct->style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    return CTreeView::OnCreate(lpCreateStruct) == -1 ? -1 : 0;
 }
 
-void CSelectionView::OnDraw(CDC* pDC)
+// Until start-up has selected its folder, selections load nothing.
+void CSelectionView::OnInitialUpdate()
 {
-    CRect rc;
-    GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, RGB(255, 255, 255));
+    CTreeView::OnInitialUpdate();
+    m_pFrame = static_cast<CMainFrame*>(AfxGetMainWnd());
+    m_pFrame->m_pSelectionView = this;
+    m_pFrame->m_bStartupLoad = TRUE;
+    m_pNamespace = std::make_unique<CNamespaceTree>(this);
+    m_pNamespace->SetSystemImageList();
+    m_pNamespace->FillRoot();
+}
+
+void CSelectionView::OnDestroy()
+{
+    CRegistryKey key;
+    key.Create(HKEY_CURRENT_USER, kSettingsKey);
+    key.Open(HKEY_CURRENT_USER, kSettingsKey);
+    key.SetString(kLastUsedFolder, m_pNamespace ? m_pNamespace->GetTreePath() : CString());
+    key.Close();
+    CTreeView::OnDestroy();
+}
+
+BOOL CSelectionView::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message != WM_NOTIFY || !m_pNamespace)
+        return CTreeView::OnChildNotify(message, wParam, lParam, pResult);
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    switch (hdr->code) {
+    case TVN_ITEMEXPANDING:
+        m_pNamespace->OnItemExpanding(hdr, pResult);
+        return TRUE;
+    case TVN_SELCHANGED:
+        OnSelChanged(hdr, pResult);
+        return TRUE;
+    case NM_CLICK:
+        // The control reports the click before the selection change it makes.
+        m_bCtrlClick = (GetKeyState(VK_CONTROL) & 0x80) != 0;
+        *pResult = 0;
+        return TRUE;
+    default:
+        return CTreeView::OnChildNotify(message, wParam, lParam, pResult);
+    }
+}
+
+// A virtual folder clears the current folder and keeps the pictures shown.
+void CSelectionView::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    if (m_bDragging)
+        return;
+    const BOOL ok = m_pNamespace->OnSelChanged(pNMHDR, pResult, m_pFrame->m_strFolder);
+    if (ok && !m_pFrame->m_bStartupLoad)
+        m_pFrame->LoadFolder(CString(m_pFrame->m_strFolder), m_bCtrlClick);
+    if (!ok)
+        m_pFrame->m_strFolder = "";
 }
 
 BOOL CSelectionView::IsDivertedKey(UINT nChar)
@@ -24,13 +77,48 @@ BOOL CSelectionView::IsDivertedKey(UINT nChar)
            nChar == VK_RIGHT || nChar == VK_DOWN;
 }
 
-// The tree has the focus at the start: the first of these keys moves it to the picture view.
+// These keys step the pictures as in the other panes; the tree's selection stays.
 void CSelectionView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (!IsDivertedKey(nChar)) {
-        CView::OnKeyDown(nChar, nRepCnt, nFlags);
+        CTreeView::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
     m_pFrame->SetActiveView(m_pFrame->m_pPictureView, TRUE);
     m_pFrame->HandleKey(nChar, nRepCnt, nFlags);
+}
+
+// The characters of the diverted keys would reach the incremental search.
+void CSelectionView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == '\b' || nChar == '\r' || nChar == ' ')
+        return;
+    CTreeView::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CSelectionView::OnRButtonDown(UINT, CPoint)
+{
+    if (m_pFrame->m_bHavePictures)
+        m_pFrame->NextPicture();
+}
+
+void CSelectionView::OnMButtonDown(UINT, CPoint)
+{
+    if (m_pFrame->m_bHavePictures)
+        m_pFrame->PreviousPicture();
+}
+
+// One strip step per message, whatever its delta; the tree never scrolls by the wheel.
+BOOL CSelectionView::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    if (m_pFrame->m_bWindowed == 1 && m_pFrame->m_nCount >= 2) {
+        if (zDelta > 0) {
+            ++m_pFrame->m_nCurrent;
+            m_pFrame->m_pPreView->StepNext();
+        } else if (zDelta < 0) {
+            --m_pFrame->m_nCurrent;
+            m_pFrame->m_pPreView->StepPrevious();
+        }
+    }
+    return TRUE;
 }

@@ -207,20 +207,17 @@ void CTreeCtrl::Tree::Delete(Item* item)
 
 void CTreeCtrl::Tree::FillItem(const Item* item, TVITEMA& out) const
 {
+    // Everything but the text, so that the owner may hand the fields back with TVM_SETITEMA.
     out = TVITEMA{};
     if (!item)
         return;
-    out.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
+    out.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
     out.hItem = item->handle;
     out.state = item->state | (item == caret ? TVIS_SELECTED : 0);
     out.stateMask = 0xFFFF;
-    out.pszText = const_cast<LPSTR>(item->text.c_str());
-    out.cchTextMax = static_cast<int>(item->text.size() + 1);
     out.iImage = item->image;
     out.iSelectedImage = item->selectedImage;
-    out.cChildren = HasButton(item) ? 1 : 0;
-    if (item->children != kChildrenAuto)
-        out.cChildren = item->children;
+    out.cChildren = item->children == kChildrenAuto ? (item->first ? 1 : 0) : item->children;
     out.lParam = item->data;
 }
 

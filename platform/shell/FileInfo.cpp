@@ -1,3 +1,4 @@
+#include "platform/gdi/ImageList.h"
 #include "platform/shell/Items.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -39,14 +40,22 @@ bool IconOfList(LPCITEMIDLIST list, bool open, int& icon)
 
 bool IsRootPath(LPCSTR path) { return path && (std::strcmp(path, "/") == 0 || std::strcmp(path, "C:\\") == 0); }
 
+// The images as given, and an image list of them that the tree control draws from.
 struct SystemImageList {
     const char* const* const* images = nullptr;
+    HIMAGELIST list = nullptr;
 };
 SystemImageList g_systemImageList;
 
 }
 
-void RegisterShellIcons(const char* const* const* images) { g_systemImageList.images = images; }
+void RegisterShellIcons(const char* const* const* images)
+{
+    g_systemImageList.images = images;
+    if (g_systemImageList.list)
+        ImageList_Destroy(g_systemImageList.list);
+    g_systemImageList.list = nullptr;
+}
 
 const char* const* ShellIconImage(int index)
 {
@@ -54,7 +63,16 @@ const char* const* ShellIconImage(int index)
                                                                                : nullptr;
 }
 
-HIMAGELIST ShellSystemImageList() { return reinterpret_cast<HIMAGELIST>(&g_systemImageList); }
+HIMAGELIST ShellSystemImageList()
+{
+    if (!g_systemImageList.list) {
+        g_systemImageList.list =
+            ImageList_Create(kShellIconSize, kShellIconSize, ILC_COLOR32 | ILC_MASK, ShellIconCount, 0);
+        for (int i = 0; i < ShellIconCount && ShellIconImage(i); ++i)
+            ImageList_AddXpm(g_systemImageList.list, ShellIconImage(i));
+    }
+    return g_systemImageList.list;
+}
 
 DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD, SHFILEINFOA* psfi, UINT cbFileInfo, UINT uFlags)
 {

@@ -22,6 +22,7 @@ constexpr int kShellIconSize = 16;
 void RegisterShellIcons(const char* const* const* images);
 // The XPM text of icon index; null for an index out of range or before the images are given.
 const char* const* ShellIconImage(int index);
-// The handle that SHGetFileInfoA gives for the system image list; never 0. The list belongs
-// to the shell: nobody destroys it.
+// The handle that SHGetFileInfoA gives for the system image list: an image list of the
+// drawing layer holding the images given, made when first asked for; never 0. The list
+// belongs to the shell: nobody else destroys it.
 HIMAGELIST ShellSystemImageList();

@@ -68,8 +68,8 @@ TEST_F(ItemsTest, AFilledAndExpandedTreeLeavesNothingBehind)
         return Add(name.c_str(), parent, 1, reinterpret_cast<LPARAM>(new Record(name, &live)));
     };
     Tree().SetItemDataRelease([](DWORD_PTR data) { delete reinterpret_cast<Record*>(data); });
-    View().onExpanding = [&](const NMTREEVIEWA& info) {
-        if (!(info.itemNew.state & TVIS_EXPANDEDONCE))
+    View().onNotify = [&](UINT code, const NMTREEVIEWA& info) {
+        if (code == TVN_ITEMEXPANDING && !(info.itemNew.state & TVIS_EXPANDEDONCE))
             for (int i = 0; i < 3; ++i)
                 add(info.itemNew.hItem, reinterpret_cast<Record*>(info.itemNew.lParam)->path + "/" + std::to_string(i));
     };
@@ -114,14 +114,24 @@ TEST_F(ItemsTest, FieldsOrderAndNavigation)
     EXPECT_EQ(Tree().GetNextVisibleItem(parent), other);
     EXPECT_EQ(Tree().GetNextItem(nullptr, TVGN_LASTVISIBLE), other);
 
-    // The owner marks a folder as filled without expanding it, as after a first selection.
-    TVITEMA item{};
-    item.mask = TVIF_HANDLE | TVIF_STATE;
-    item.hItem = parent;
-    item.state = TVIS_EXPANDEDONCE;
-    item.stateMask = TVIS_EXPANDEDONCE;
-    EXPECT_TRUE(Tree().SetItem(&item));
-    EXPECT_EQ(Tree().GetItemState(parent, TVIS_EXPANDED | TVIS_EXPANDEDONCE), TVIS_EXPANDEDONCE);
+    // At a selection the owner marks the folder as filled, handing the notification's item
+    // back with one more state: nothing else changes, and it is not expanded.
+    View().onNotify = [&](UINT code, const NMTREEVIEWA& info) {
+        if (code != TVN_SELCHANGED)
+            return;
+        EXPECT_EQ(info.itemNew.cChildren, 1);
+        TVITEMA item = info.itemNew;
+        item.mask |= TVIF_STATE;
+        item.state |= TVIS_EXPANDEDONCE;
+        item.stateMask |= TVIS_EXPANDEDONCE;
+        EXPECT_TRUE(Tree().SetItem(&item));
+    };
+    Tree().SelectItem(parent);
+    EXPECT_EQ(Tree().GetItemState(parent, TVIS_EXPANDED | TVIS_EXPANDEDONCE | TVIS_SELECTED),
+              TVIS_EXPANDEDONCE | TVIS_SELECTED);
+    EXPECT_EQ(Tree().GetItemText(parent), CString("Parent"));
+    EXPECT_EQ(Tree().GetItemData(parent), 5u);
+    View().onNotify = nullptr;
 
     // Children counts: as given, or whether there are children.
     const HTREEITEM marked = Add("Marked", TVI_ROOT, 1);

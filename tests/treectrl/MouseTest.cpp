@@ -50,8 +50,8 @@ TEST_F(MouseTest, ButtonExpandsWithOneNotificationEachTimeAndTheOwnerMayRefuse)
     const HTREEITEM folder = Add("Folder", TVI_ROOT, 1, 77);
     Add("After");
     int fills = 0;
-    View().onExpanding = [&](const NMTREEVIEWA& info) {
-        if (info.action == TVE_EXPAND && !(info.itemNew.state & TVIS_EXPANDEDONCE)) {
+    View().onNotify = [&](UINT code, const NMTREEVIEWA& info) {
+        if (code == TVN_ITEMEXPANDING && info.action == TVE_EXPAND && !(info.itemNew.state & TVIS_EXPANDEDONCE)) {
             ++fills;
             Add("one", info.itemNew.hItem);
             Add("two", info.itemNew.hItem);

@@ -47,12 +47,9 @@ BOOL CRecordingTreeView::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRES
         notice.newData = info->itemNew.lParam;
     }
     notices.push_back(notice);
-    *pResult = 0;
-    if (hdr->code == TVN_ITEMEXPANDING) {
-        if (onExpanding)
-            onExpanding(*reinterpret_cast<const NMTREEVIEWA*>(lParam));
-        *pResult = refuseExpanding;
-    }
+    if (tree && onNotify)
+        onNotify(hdr->code, *reinterpret_cast<const NMTREEVIEWA*>(lParam));
+    *pResult = hdr->code == TVN_ITEMEXPANDING && refuseExpanding;
     return TRUE;
 }
 

@@ -26,7 +26,8 @@ class CRecordingTreeView : public CTreeView {
 public:
     std::vector<Notice> notices;
     bool refuseExpanding = false;
-    std::function<void(const NMTREEVIEWA&)> onExpanding;
+    // Runs for each TVN_ notification, before the answer is given.
+    std::function<void(UINT code, const NMTREEVIEWA&)> onNotify;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
