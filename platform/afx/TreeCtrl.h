@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 
 class CTreeCtrl : public virtual CWnd {
 public:

@@ -79,7 +79,7 @@ bool CTreeCtrl::Tree::Expand(Item* item, UINT code, bool byUser)
         // As many of the new rows as fit come into view, the item itself staying in it.
         Layout();
         const int row = RowOf(item);
-        const int page = std::max(1, contentHeight / kRowHeight);
+        const int page = Page(true);
         const int last = row + Rows(item) - 1;
         if (last >= top + page)
             ScrollTo(std::min(row, last - page + 1), left);
@@ -213,15 +213,14 @@ void CTreeCtrl::Tree::OnMouseMove(CPoint point)
     const int trackLength = heldVertical ? parts.track.Height() : parts.track.Width();
     const int thumbLength = heldVertical ? parts.thumb.Height() : parts.thumb.Width();
     const int trackStart = heldVertical ? parts.track.top : parts.track.left;
-    const long long total = heldVertical ? root.childRows : extent;
-    const long long page = heldVertical ? std::max(1, contentHeight / kRowHeight) : std::max(1, contentWidth);
+    const long long total = Total(heldVertical);
+    const long long page = Page(heldVertical);
     if (trackLength <= thumbLength)
         return;
     const int along = (heldVertical ? point.y : point.x) - thumbGrab - trackStart;
     const long long position = (static_cast<long long>(along) * (total - page) + (trackLength - thumbLength) / 2) /
                                (trackLength - thumbLength);
-    const int target = static_cast<int>(std::clamp<long long>(position, 0, total - page));
-    ScrollTo(heldVertical ? target : top, heldVertical ? left : target);
+    ScrollAlong(heldVertical, static_cast<int>(std::clamp<long long>(position, 0, total - page)));
 }
 
 // One step of the held part: a line, or a page towards the pointer until the thumb is under it.
@@ -229,7 +228,7 @@ void CTreeCtrl::Tree::ActOnPart()
 {
     const BarParts parts = Parts(heldVertical);
     const int line = heldVertical ? 1 : kLineWidth;
-    const int page = heldVertical ? std::max(1, contentHeight / kRowHeight) : std::max(1, contentWidth);
+    const int page = Page(heldVertical);
     int step = 0;
     switch (held) {
     case Part::Lower:
@@ -253,7 +252,7 @@ void CTreeCtrl::Tree::ActOnPart()
         break;
     }
     if (step)
-        ScrollTo(heldVertical ? top + step : top, heldVertical ? left : left + step);
+        ScrollAlong(heldVertical, Position(heldVertical) + step);
 }
 
 void CTreeCtrl::Tree::OnRepeat()
@@ -268,6 +267,39 @@ void CTreeCtrl::Tree::OnRepeat()
     pointer = cursor;
     wnd->SetTimer(kRepeatTimer, kNextRepeat, nullptr);
     ActOnPart();
+}
+
+void CTreeCtrl::Tree::OnScrollMessage(bool vertical, UINT code, UINT position)
+{
+    Layout();
+    const int at = Position(vertical);
+    const int line = vertical ? 1 : kLineWidth;
+    switch (code) {
+    case SB_LINEUP:
+        ScrollAlong(vertical, at - line);
+        break;
+    case SB_LINEDOWN:
+        ScrollAlong(vertical, at + line);
+        break;
+    case SB_PAGEUP:
+        ScrollAlong(vertical, at - Page(vertical));
+        break;
+    case SB_PAGEDOWN:
+        ScrollAlong(vertical, at + Page(vertical));
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        ScrollAlong(vertical, static_cast<int>(position));
+        break;
+    case SB_TOP:
+        ScrollAlong(vertical, 0);
+        break;
+    case SB_BOTTOM:
+        ScrollAlong(vertical, Total(vertical));
+        break;
+    default:
+        break;
+    }
 }
 
 void CTreeCtrl::Tree::EndTracking()
@@ -287,7 +319,7 @@ void CTreeCtrl::Tree::EndTracking()
 void CTreeCtrl::Tree::OnKeyDown(UINT key)
 {
     Layout();
-    const int page = std::max(1, contentHeight / kRowHeight);
+    const int page = Page(true);
     Item* target = nullptr;
     switch (key) {
     case VK_UP:
@@ -346,11 +378,10 @@ void CTreeCtrl::Tree::OnChar(char character)
     // One letter typed again and again steps through the items that begin with it.
     const bool repeated = prefix.find_first_not_of(prefix[0]) == std::string::npos;
     const std::string sought = repeated ? prefix.substr(0, 1) : prefix;
-    Item* start = caret;
-    if (!start)
-        start = root.first;
-    else if (repeated)
-        start = NextShown(caret) ? NextShown(caret) : root.first;
+    // From the selection, or the item after it; a hidden selection (a refused change) counts as none.
+    Item* start = root.first;
+    if (caret && IsShown(caret))
+        start = !repeated ? caret : NextShown(caret) ? NextShown(caret) : root.first;
     Item* item = start;
     do {
         if (StartsWith(item->text, sought)) {

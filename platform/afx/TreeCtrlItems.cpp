@@ -7,6 +7,22 @@
 #include <cstring>
 #include <vector>
 
+void CTreeCtrl::Tree::CopyFields(const TVITEMA& fields, Item& item)
+{
+    if ((fields.mask & TVIF_TEXT) && fields.pszText && fields.pszText != LPSTR_TEXTCALLBACK) {
+        item.text = fields.pszText;
+        item.labelWidth = -1;
+    }
+    if (fields.mask & TVIF_IMAGE)
+        item.image = fields.iImage;
+    if (fields.mask & TVIF_SELECTEDIMAGE)
+        item.selectedImage = fields.iSelectedImage;
+    if (fields.mask & TVIF_CHILDREN)
+        item.children = fields.cChildren;
+    if (fields.mask & TVIF_PARAM)
+        item.data = fields.lParam;
+}
+
 CTreeCtrl::Tree::Tree(CTreeCtrl* owner) : wnd(owner)
 {
     root.handle = TVI_ROOT;
@@ -133,19 +149,9 @@ HTREEITEM CTreeCtrl::Tree::Insert(const TVINSERTSTRUCTA& insert)
     Item& item = items[lastHandle];
     item.handle = handle;
     item.parent = parent;
-    const TVITEMA& fields = insert.item;
-    if ((fields.mask & TVIF_TEXT) && fields.pszText && fields.pszText != LPSTR_TEXTCALLBACK)
-        item.text = fields.pszText;
-    if (fields.mask & TVIF_IMAGE)
-        item.image = fields.iImage;
-    if (fields.mask & TVIF_SELECTEDIMAGE)
-        item.selectedImage = fields.iSelectedImage;
-    if (fields.mask & TVIF_CHILDREN)
-        item.children = fields.cChildren;
-    if (fields.mask & TVIF_PARAM)
-        item.data = fields.lParam;
-    if (fields.mask & TVIF_STATE)
-        item.state = fields.state & fields.stateMask & ~TVIS_SELECTED;
+    CopyFields(insert.item, item);
+    if (insert.item.mask & TVIF_STATE)
+        item.state = insert.item.state & insert.item.stateMask & ~TVIS_SELECTED;
 
     // The place: first, after a sibling, in the order of the labels, or else last.
     Item* after = parent->last;
@@ -253,18 +259,7 @@ bool CTreeCtrl::Tree::SetItem(const TVITEMA& fields)
     Item* item = FindItem(fields.hItem);
     if (!item)
         return false;
-    if ((fields.mask & TVIF_TEXT) && fields.pszText && fields.pszText != LPSTR_TEXTCALLBACK) {
-        item->text = fields.pszText;
-        item->labelWidth = -1;
-    }
-    if (fields.mask & TVIF_IMAGE)
-        item->image = fields.iImage;
-    if (fields.mask & TVIF_SELECTEDIMAGE)
-        item->selectedImage = fields.iSelectedImage;
-    if (fields.mask & TVIF_CHILDREN)
-        item->children = fields.cChildren;
-    if (fields.mask & TVIF_PARAM)
-        item->data = fields.lParam;
+    CopyFields(fields, *item);
     if (fields.mask & TVIF_STATE) {
         const int rowsBefore = Rows(item);
         const UINT mask = fields.stateMask & ~TVIS_SELECTED;

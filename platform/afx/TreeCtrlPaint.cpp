@@ -5,8 +5,7 @@
 #include "platform/window/WndDC.h"
 
 #include <algorithm>
-#include <climits>
-#include <memory>
+#include <cstdlib>
 
 namespace {
 constexpr int kLabelPadding = 2;  // on each side of the text, inside the highlight
@@ -96,6 +95,18 @@ void CTreeCtrl::Tree::Layout()
 
 int CTreeCtrl::Tree::ViewRows() const { return (contentHeight + kRowHeight - 1) / kRowHeight; }
 
+int CTreeCtrl::Tree::Page(bool vertical) const
+{
+    return std::max(1, vertical ? contentHeight / kRowHeight : contentWidth);
+}
+
+int CTreeCtrl::Tree::Total(bool vertical) const { return vertical ? root.childRows : extent; }
+
+void CTreeCtrl::Tree::ScrollAlong(bool vertical, int position)
+{
+    ScrollTo(vertical ? position : top, vertical ? left : position);
+}
+
 CTreeCtrl::Tree::Item* CTreeCtrl::Tree::TopItem(int* depth)
 {
     if (!topItem) {
@@ -124,9 +135,9 @@ CTreeCtrl::Tree::BarParts CTreeCtrl::Tree::Parts(bool vertical) const
     parts.higher = span(length - arrow, length);
     parts.track = span(arrow, length - arrow);
     const int trackLength = length - 2 * arrow;
-    const long long total = vertical ? root.childRows : extent;
-    const long long page = vertical ? std::max(1, contentHeight / kRowHeight) : std::max(1, contentWidth);
-    const long long position = vertical ? top : left;
+    const long long total = Total(vertical);
+    const long long page = Page(vertical);
+    const long long position = Position(vertical);
     if (trackLength >= kMinThumb && total > page) {
         const int thumb = static_cast<int>(std::max<long long>(kMinThumb, trackLength * page / total));
         const int start = arrow + static_cast<int>((trackLength - thumb) * position / (total - page));
@@ -282,8 +293,7 @@ void CTreeCtrl::Tree::PaintFrom(Item* item)
 void CTreeCtrl::Tree::ScrollTo(int newTop, int newLeft)
 {
     Layout();
-    const int page = std::max(1, contentHeight / kRowHeight);
-    newTop = std::clamp(newTop, 0, std::max(0, root.childRows - page));
+    newTop = std::clamp(newTop, 0, std::max(0, root.childRows - Page(true)));
     newLeft = std::clamp(newLeft, 0, std::max(0, extent - contentWidth));
     if (newTop == top && newLeft == left)
         return;
@@ -325,16 +335,15 @@ void CTreeCtrl::Tree::ScrollTo(int newTop, int newLeft)
     PaintBars();
 }
 
-bool CTreeCtrl::Tree::MakeRowVisible(Item* item)
+void CTreeCtrl::Tree::MakeRowVisible(Item* item)
 {
     Layout();
     const int row = RowOf(item);
-    const int page = std::max(1, contentHeight / kRowHeight);
+    const int page = Page(true);
     if (row < top)
         ScrollTo(row, left);
     else if (row >= top + page)
         ScrollTo(row - page + 1, left);
-    return true;
 }
 
 UINT CTreeCtrl::Tree::HitTest(CPoint point, Item** hit)

@@ -61,6 +61,8 @@ struct CTreeCtrl::Tree {
     Item* ItemAtRow(int row, int* depth = nullptr);
     HTREEITEM Insert(const TVINSERTSTRUCTA& insert);
     void Delete(Item* item);  // the root: every item
+    // The fields that the mask names, but the state.
+    static void CopyFields(const TVITEMA& fields, Item& item);
     void FillItem(const Item* item, TVITEMA& out) const;
     bool GetItem(TVITEMA& item);
     bool SetItem(const TVITEMA& item);
@@ -83,6 +85,11 @@ struct CTreeCtrl::Tree {
     int LabelLeft(int depth) const { return Offset(depth) + IconWidth(); }
     void Layout();
     int ViewRows() const;  // rows that touch the pane, the last maybe in part
+    // Along one scroll bar: in rows for the vertical one, in pixels for the horizontal one.
+    int Page(bool vertical) const;
+    int Total(bool vertical) const;
+    int Position(bool vertical) const { return vertical ? top : left; }
+    void ScrollAlong(bool vertical, int position);
     Item* TopItem(int* depth);
     BarParts Parts(bool vertical) const;
     void PaintAll();
@@ -93,7 +100,7 @@ struct CTreeCtrl::Tree {
     void PaintFrom(Item* item);
     void ScrollTo(int top, int left);
     void ScrollRows(int delta) { ScrollTo(top + delta, left); }
-    bool MakeRowVisible(Item* item);
+    void MakeRowVisible(Item* item);  // of a shown item
     UINT HitTest(CPoint point, Item** hit);
 
     // Input.
@@ -103,6 +110,7 @@ struct CTreeCtrl::Tree {
     void OnKeyDown(UINT key);
     void OnChar(char character);
     void OnRepeat();
+    void OnScrollMessage(bool vertical, UINT code, UINT position);
     void EndTracking();
     void ActOnPart();
 

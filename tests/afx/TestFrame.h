@@ -11,6 +11,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/gdi/Surface.h"
 #include "platform/window/MessageLoop.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,3 @@ protected:
 private:
     HeadlessBackend* m_screen = nullptr;
 };
-
-// A part of what the screen showed, to compare with.
-Surface Capture(const Surface& screen, const CRect& area);
-bool SamePixels(const Surface& a, const Surface& b);

@@ -21,7 +21,7 @@ struct Keys : KeyTest {
         items["Music"] = Add("Music");
         items["Videos"] = Add("Videos");
         for (int i = 0; i < 10; ++i) {
-            const std::string name = std::string("v").append(std::to_string(i));
+            const std::string name{'v', static_cast<char>('0' + i)};
             items[name] = Add(name.c_str(), items["Videos"]);
         }
         Tree().Expand(items["Home"], TVE_EXPAND);
@@ -107,6 +107,14 @@ TEST_F(Keys, TypedLettersFindTheNextLabelThatBeginsWithThem)
         PumpUntilIdle();
         EXPECT_EQ(Selected(), c.to) << c.typed;
     }
+    // A selection hidden by a collapse without notifications: the search still ends.
+    Tree().SelectItem(items["Desktop"]);
+    Tree().SetItemState(items["Home"], 0, TVIS_EXPANDED);
+    PumpFor(1100);
+    Screen().Type("q");
+    PumpUntilIdle();
+    EXPECT_EQ(Selected(), "Desktop");
+
     // Within the second the letters add up.
     PumpFor(1100);
     Screen().Type("v");

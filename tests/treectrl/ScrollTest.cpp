@@ -173,4 +173,31 @@ TEST_F(LargeTreeTest, AHundredThousandItemsScrollAndDraw)
     EXPECT_EQ(Tree().GetSelectedItem(), items[100000 - kPage]);
     EXPECT_TRUE(SamePixels(Pixels(), Repainted()));
 }
+
+using WideTest = TreeTest;
+
+TEST_F(WideTest, ALongLabelBringsTheHorizontalBarWhichMovesTheRows)
+{
+    const HTREEITEM item = Add("A label much too long to be shown whole in a narrow pane of the tree");
+    PumpUntilIdle();
+    CRect before;
+    Tree().GetItemRect(item, &before, TRUE);
+    ASSERT_GT(before.right, kWidth);
+    // One row: no vertical bar, the horizontal one takes the whole width; its right arrow.
+    const CPoint arrow(kWidth - kBar / 2, kHeight - kBar / 2);
+    EXPECT_EQ(PixelAt(arrow), GetSysColor(COLOR_BTNTEXT));
+    const CPoint rightArrow = OnScreen(arrow);
+
+    Click(rightArrow);
+    CRect after;
+    Tree().GetItemRect(item, &after, TRUE);
+    EXPECT_EQ(after.left, before.left - 8);
+    EXPECT_TRUE(SamePixels(Pixels(), Repainted()));
+
+    View().SendMessage(WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0));
+    PumpUntilIdle();
+    Tree().GetItemRect(item, &after, TRUE);
+    EXPECT_EQ(after.right, kWidth);
+    EXPECT_TRUE(SamePixels(Pixels(), Repainted()));
+}
 }

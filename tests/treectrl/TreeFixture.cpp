@@ -148,13 +148,7 @@ COLORREF TreeTest::PixelAt(CPoint client) const
 
 Surface TreeTest::Pixels() const
 {
-    const Surface& screen = m_screen->Framebuffer();
-    const CRect area = m_view->ClientRectOnScreen();
-    Surface part(area.Width(), area.Height());
-    for (int y = 0; y < area.Height(); ++y)
-        for (int x = 0; x < area.Width(); ++x)
-            part.Row(y)[x] = screen.Pixel(area.left + x, area.top + y);
-    return part;
+    return Capture(m_screen->Framebuffer(), m_view->ClientRectOnScreen());
 }
 
 Surface TreeTest::Repainted()
@@ -162,15 +156,4 @@ Surface TreeTest::Repainted()
     m_view->Invalidate();
     PumpUntilIdle();
     return Pixels();
-}
-
-bool SamePixels(const Surface& a, const Surface& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y))
-                return false;
-    return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/afx/TreeView.h"
 #include "platform/backend/Headless.h"
 #include "platform/gdi/Surface.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -69,5 +70,3 @@ protected:
 private:
     HeadlessBackend* m_screen = nullptr;
 };
-
-bool SamePixels(const Surface& a, const Surface& b);
