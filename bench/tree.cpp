@@ -4,6 +4,7 @@
 #include "platform/afx/TreeCtrl.h"
 #include "platform/backend/Headless.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/WndDC.h"
 
 #include "bench/support/Reference.h"
