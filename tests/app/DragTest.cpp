@@ -42,7 +42,9 @@ protected:
     {
         if (const char* home = std::getenv("HOME"))
             m_previousHome = home;
-        setenv("HOME", pictures.path().c_str(), 1);
+        // The shell gives the home's real path, so the tests name its folders by it too.
+        m_home = fs::canonical(pictures.path()).string();
+        setenv("HOME", m_home.c_str(), 1);
         pictures.MakeDir("b");
         WriteSettings();
     }
@@ -54,7 +56,8 @@ protected:
             unsetenv("HOME");
     }
 
-    std::string B() const { return pictures / "b"; }
+    std::string Home(const std::string& relative) const { return m_home + "/" + relative; }
+    std::string B() const { return Home("b"); }
 
     // Pictures p01.jpg... in Pics beside b, and Home open in the tree.
     void StartInPics(int count)
@@ -142,6 +145,7 @@ protected:
     }
 
 private:
+    std::string m_home;
     std::optional<std::string> m_previousHome;
 };
 
@@ -431,8 +435,8 @@ TEST_F(DragTest, AHoverPendingAtTheDropFiresAfterItAndLoadsTheFolderThenUnderThe
     PumpFor(750);
 
     EXPECT_EQ(Tree().GetSelectedItem(), Item({"Home", "c"}));
-    EXPECT_EQ(Frame().m_strFolder, (pictures / "c").c_str());
-    EXPECT_EQ(List(), (std::vector<std::string>{pictures / "c/q1.jpg", pictures / "c/q2.jpg"}));
+    EXPECT_EQ(Frame().m_strFolder, Home("c").c_str());
+    EXPECT_EQ(List(), (std::vector<std::string>{Home("c/q1.jpg"), Home("c/q2.jpg")}));
 }
 
 TEST_F(DragTest, AfterAWheelStepTheMovedPictureIsTheEntryThatLeaves)
