@@ -16,8 +16,8 @@ constexpr UINT ID_DELETE_PICTURE = 32792;
 constexpr UINT IDR_MAINFRAME = 128;  // toolbar, accelerators and the document template
 constexpr UINT IDS_SCREEN_TOO_SMALL = 32777;
 constexpr UINT IDS_MOVE_FAILED = 32788;
-constexpr UINT IDS_CONFIRM_DELETE = 32793;
 constexpr UINT IDS_COPY_FAILED = 32794;
+constexpr UINT IDS_CONFIRM_DELETE = 32793;
 
 // The toolbar's start/stop slot and the images of its two buttons.
 constexpr int kStartStopSlot = 8;
