@@ -350,8 +350,8 @@ TEST_F(DragTest, NoDragStartsInFullScreenOrOnTheInfoScreen)
 
 TEST_F(DragTest, HoldingTheCursorNearAnEdgeOfTheTreeScrollsItALineEvery100ms)
 {
-    for (int i = 0; i < 60; ++i)
-        pictures.MakeDir("d" + std::to_string(10 + i));
+    for (int i = 10; i < 70; ++i)
+        pictures.MakeDir(std::to_string(i));
     StartInPics(1);
     for (int i = 0; i < 20; ++i)
         Tree().SendMessage(WM_VSCROLL, SB_LINEDOWN);
