@@ -15,6 +15,8 @@ constexpr UINT ID_DELETE_PICTURE = 32792;
 // Resource numbers.
 constexpr UINT IDR_MAINFRAME = 128;  // toolbar, accelerators and the document template
 constexpr UINT IDS_SCREEN_TOO_SMALL = 32777;
+constexpr UINT IDS_MOVE_FAILED = 32788;
+constexpr UINT IDS_COPY_FAILED = 32794;
 constexpr UINT IDS_CONFIRM_DELETE = 32793;
 constexpr UINT IDS_DELETE_FOR_GOOD = 33000;
 

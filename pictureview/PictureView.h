@@ -26,12 +26,17 @@ public:
     void PreviousInfoPage();
     void DrawInfoPage(int page);
     void DrawInfoText(CDC* pDC, const CString& text, int y, HFONT body, HFONT heading);
+    // Dragging the picture onto a folder of the tree (pictureview/PictureViewDrag.cpp).
+    void DropOnSelectedFolder();
+    void RemoveMovedPicture(const CString& path);
 
     CMainFrame* m_pFrame = nullptr;
     CString m_strPath;
     int m_nPanX = 0;
     int m_nPanY = 0;
     bool m_bDragging = false;
+    bool m_bCopy = false;
+    CString m_strTarget;
     HCURSOR m_hCursorCopy = nullptr;
     HCURSOR m_hCursorMove = nullptr;
     HCURSOR m_hCursorNoDrop = nullptr;
@@ -41,5 +46,8 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnMButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
 };

@@ -33,6 +33,8 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnMButtonDown(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    // The drag's hover and scroll timers (tree/SelectionViewTimers.cpp).
+    void OnTimer(UINT_PTR nIDEvent) override;
 
 private:
     void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
