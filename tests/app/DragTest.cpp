@@ -1,7 +1,7 @@
 // Dragging the picture shown onto a folder of the tree: a move, a copy with Ctrl at the press,
 // the cursors, the tree's scrolling and opening during the drag, and the failures that must
 // lose nothing. The home folder holds the picture folder Pics and an empty folder b.
-#include "tests/app/AppFixture.h"
+#include "tests/support/app/AppTest.h"
 
 #include "platform/window/Cursor.h"
 #include "platform/window/Input.h"
@@ -40,50 +40,23 @@ class DragTest : public AppTest {
 protected:
     DragTest()
     {
-        if (const char* home = std::getenv("HOME"))
-            m_previousHome = home;
-        // The shell gives the home's real path, so the tests name its folders by it too.
-        m_home = fs::canonical(pictures.path()).string();
-        setenv("HOME", m_home.c_str(), 1);
-        pictures.MakeDir("b");
+        home.MakeDir("b");
         WriteSettings();
     }
-    ~DragTest() override
-    {
-        if (m_previousHome)
-            setenv("HOME", m_previousHome->c_str(), 1);
-        else
-            unsetenv("HOME");
-    }
 
-    std::string Home(const std::string& relative) const { return m_home + "/" + relative; }
+    std::string Home(const std::string& relative) const { return home / relative; }
     std::string B() const { return Home("b"); }
 
-    // Pictures p01.jpg... in Pics beside b, and Home open in the tree.
+    // Pictures p001.jpg... in Pics beside b, and Home open in the tree.
     void StartInPics(int count)
     {
         StartWithPictures(count);
-        Tree().Expand(Item({"Home"}), TVE_EXPAND);
-        Pump();
+        ClickAt(InputEvent::Left, TreeButtonPoint(TreeItem("Home/")));
     }
     void EmptyB() const
     {
         fs::remove_all(B());
-        pictures.MakeDir("b");
-    }
-
-    CSelectionView& Tree() const { return *Frame().m_pSelectionView; }
-
-    // The item reached by these names from the top level, null when there is none.
-    HTREEITEM Item(std::initializer_list<const char*> names) const
-    {
-        HTREEITEM item = nullptr;
-        for (const char* name : names) {
-            item = item ? Tree().GetChildItem(item) : Tree().GetRootItem();
-            while (item && Tree().GetItemText(item) != name)
-                item = Tree().GetNextSiblingItem(item);
-        }
-        return item;
+        home.MakeDir("b");
     }
 
     // The middle of an item's label on the screen; dx moves the point right of i
@@ -109,11 +82,6 @@ protected:
         screen->ButtonDown(InputEvent::Left, ViewCentre());
         if (ctrl)
             screen->KeyUp(VK_CONTROL);
-        Pump();
-    }
-    void MoveTo(CPoint point)
-    {
-        screen->MouseMove(point);
         Pump();
     }
     void Release(CPoint point)
@@ -144,9 +112,6 @@ protected:
         return list;
     }
 
-private:
-    std::string m_home;
-    std::optional<std::string> m_previousHome;
 };
 
 TEST_F(DragTest, DropOnAFolderMovesTheShownPictureOrCopiesItWithCtrl)
@@ -177,8 +142,8 @@ TEST_F(DragTest, DropOnAFolderMovesTheShownPictureOrCopiesItWithCtrl)
         Press(c.ctrlAtPress);
         if (c.ctrlLater)
             screen->KeyDown(VK_CONTROL);
-        MoveTo(OnItem(Item({"Home", "b"})));
-        Release(OnItem(Item({"Home", "b"})));
+        MoveTo(OnItem(TreeItem("Home/b/")));
+        Release(OnItem(TreeItem("Home/b/")));
         screen->KeyUp(VK_CONTROL);
         Pump();
 
@@ -198,23 +163,21 @@ TEST_F(DragTest, DropOnAFolderMovesTheShownPictureOrCopiesItWithCtrl)
 
 TEST_F(DragTest, MovingTheOnlyPictureKeepsItsNameAndEmptiesViewAndStrip)
 {
-    pictures.MakeDir("Pics");
+    home.MakeDir("Pics");
     WriteJpeg(Folder() + "/IMG_01.JPG", 64, 48, JpegColor::Rgb, SolidRgb(200, 30, 30));
     ASSERT_TRUE(Start({"path", "$DIR"}));
-    Frame().SetActiveView(&View());
-    Tree().Expand(Item({"Home"}), TVE_EXPAND);
-    Pump();
+    ClickAt(InputEvent::Left, TreeButtonPoint(TreeItem("Home/")));
     ASSERT_EQ(Frame().m_nCount, 1);
 
-    Drag(OnItem(Item({"Home", "b"})));
+    Drag(OnItem(TreeItem("Home/b/")));
 
     EXPECT_EQ(NamesIn(B()), std::set<std::string>{"IMG_01.JPG"});
     EXPECT_FALSE(Exists(Folder() + "/IMG_01.JPG"));
     EXPECT_EQ(Frame().m_nCount, 0);
     EXPECT_FALSE(Frame().m_bHavePictures);
     EXPECT_TRUE(View().m_strPath.IsEmpty());
-    EXPECT_TRUE(IsWhite(PixelAt(ViewCentre().x, ViewCentre().y)));
-    EXPECT_TRUE(IsWhite(PixelAt(StripCentre().x, StripCentre().y)));
+    EXPECT_EQ(ScreenColour(ViewCentre().x, ViewCentre().y), White);
+    EXPECT_EQ(ScreenColour(StripCentre().x, StripCentre().y), White);
 }
 
 TEST_F(DragTest, ACopyReplacesAFileOfTheNameAndAMoveThereFails)
@@ -224,14 +187,14 @@ TEST_F(DragTest, ACopyReplacesAFileOfTheNameAndAMoveThereFails)
         EmptyB();
         StartInPics(3);
         const std::string source = PicturePath(1);
-        const std::string target = B() + "/p01.jpg";
-        pictures.WriteFile("b/p01.jpg", "an older file of that name");
+        const std::string target = B() + "/p001.jpg";
+        home.WriteFile("b/p001.jpg", "an older file of that name");
 
-        Drag(OnItem(Item({"Home", "b"})), copy);
+        Drag(OnItem(TreeItem("Home/b/")), copy);
 
         EXPECT_EQ(ReadWholeFile(source), ReadWholeFile(PicturePath(1)));
         EXPECT_EQ(ReadWholeFile(target), copy ? ReadWholeFile(source) : "an older file of that name");
-        EXPECT_EQ(NamesIn(B()), std::set<std::string>{"p01.jpg"});
+        EXPECT_EQ(NamesIn(B()), std::set<std::string>{"p001.jpg"});
         if (copy) {
             EXPECT_TRUE(screen->MessageBoxes().empty());
         } else {
@@ -247,19 +210,19 @@ TEST_F(DragTest, ACopyReplacesAFileOfTheNameAndAMoveThereFails)
 
 TEST_F(DragTest, DropsThatAreNoDropsChangeNothing)
 {
-    fs::create_directory_symlink(pictures / "Pics", pictures / "PicsLink");
+    fs::create_directory_symlink(home / "Pics", home / "PicsLink");
     struct {
         const char* name;
         std::function<CPoint()> where;
     } cases[] = {
-        {"the picture's own folder", [this] { return OnItem(Item({"Home", "Pics"})); }},
-        {"its own folder by another name", [this] { return OnItem(Item({"Home", "PicsLink"})); }},
-        {"beside the label of b", [this] { return OnItem(Item({"Home", "b"}), 30); }},
+        {"the picture's own folder", [this] { return OnItem(TreeItem("Home/Pics/")); }},
+        {"its own folder by another name", [this] { return OnItem(TreeItem("Home/PicsLink/")); }},
+        {"beside the label of b", [this] { return OnItem(TreeItem("Home/b/"), 30); }},
         {"below the last item", [this] {
-             return CPoint(OnItem(Item({"Network"})).x, Tree().ClientRectOnScreen().bottom - 30);
+             return CPoint(OnItem(TreeItem("Network/")).x, Tree().ClientRectOnScreen().bottom - 30);
          }},
-        {"Computer", [this] { return OnItem(Item({"Computer"})); }},
-        {"Network", [this] { return OnItem(Item({"Network"})); }},
+        {"Computer", [this] { return OnItem(TreeItem("Computer/")); }},
+        {"Network", [this] { return OnItem(TreeItem("Network/")); }},
         {"the strip", [this] { return StripCentre(); }},
         {"the picture itself", [this] { return ViewCentre(); }},
     };
@@ -269,7 +232,7 @@ TEST_F(DragTest, DropsThatAreNoDropsChangeNothing)
         const std::set<std::string> before = NamesIn(Folder());
         // Over b on the way, so that a drop beside it would find b marked.
         Press();
-        MoveTo(OnItem(Item({"Home", "b"})));
+        MoveTo(OnItem(TreeItem("Home/b/")));
         const CPoint to = c.where();
         MoveTo(to);
         Release(to);
@@ -312,7 +275,7 @@ TEST_F(DragTest, TheCursorTellsMoveCopyOrNoDrop)
         Press(copy);
         MoveTo(ViewCentre() + CPoint(5, 5));
         EXPECT_EQ(GetCursor(), drag);
-        MoveTo(OnItem(Item({"Home", "Pics"})));
+        MoveTo(OnItem(TreeItem("Home/Pics/")));
         EXPECT_EQ(GetCursor(), drag);
         MoveTo(StripCentre());
         EXPECT_EQ(GetCursor(), View().m_hCursorNoDrop);
@@ -351,7 +314,7 @@ TEST_F(DragTest, NoDragStartsInFullScreenOrOnTheInfoScreen)
 TEST_F(DragTest, HoldingTheCursorNearAnEdgeOfTheTreeScrollsItALineEvery100ms)
 {
     for (int i = 10; i < 70; ++i)
-        pictures.MakeDir(std::to_string(i));
+        home.MakeDir(std::to_string(i));
     StartInPics(1);
     for (int i = 0; i < 20; ++i)
         Tree().SendMessage(WM_VSCROLL, SB_LINEDOWN);
@@ -397,10 +360,10 @@ TEST_F(DragTest, HoldingTheCursorNearAnEdgeOfTheTreeScrollsItALineEvery100ms)
 
 TEST_F(DragTest, RestingOnAFolderOpensItWithoutLoadingIt)
 {
-    pictures.MakeDir("b/inner");
+    home.MakeDir("b/inner");
     StartInPics(2);
     WriteJpeg(B() + "/q.jpg", 64, 48, JpegColor::Rgb, SolidRgb(10, 200, 10));
-    const HTREEITEM b = Item({"Home", "b"});
+    const HTREEITEM b = TreeItem("Home/b/");
     auto expanded = [&] { return (Tree().GetItemState(b, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
 
     Press();
@@ -412,7 +375,7 @@ TEST_F(DragTest, RestingOnAFolderOpensItWithoutLoadingIt)
     EXPECT_FALSE(expanded());
     PumpFor(50);
     EXPECT_TRUE(expanded());
-    EXPECT_NE(Item({"Home", "b", "inner"}), nullptr);
+    EXPECT_NE(TreeItem("Home/b/inner/"), nullptr);
     EXPECT_EQ(Tree().GetSelectedItem(), b);
     EXPECT_EQ(Frame().m_strFolder, Folder().c_str());
     EXPECT_EQ(Frame().m_nCount, 2);
@@ -422,19 +385,19 @@ TEST_F(DragTest, RestingOnAFolderOpensItWithoutLoadingIt)
 
 TEST_F(DragTest, AHoverPendingAtTheDropFiresAfterItAndLoadsTheFolderThenUnderTheCursor)
 {
-    pictures.MakeDir("c");
-    WriteJpeg(pictures / "c/q1.jpg", 64, 48, JpegColor::Rgb, SolidRgb(10, 200, 10));
-    WriteJpeg(pictures / "c/q2.jpg", 64, 48, JpegColor::Rgb, SolidRgb(10, 10, 200));
+    home.MakeDir("c");
+    WriteJpeg(home / "c/q1.jpg", 64, 48, JpegColor::Rgb, SolidRgb(10, 200, 10));
+    WriteJpeg(home / "c/q2.jpg", 64, 48, JpegColor::Rgb, SolidRgb(10, 10, 200));
     StartInPics(2);
 
     // A copy onto b; the cursor then goes on, without the button, to c.
-    Drag(OnItem(Item({"Home", "b"})), true);
+    Drag(OnItem(TreeItem("Home/b/")), true);
     ASSERT_EQ(NamesIn(B()).size(), 1u);
     ASSERT_EQ(Frame().m_nCount, 2);
-    MoveTo(OnItem(Item({"Home", "c"})));
+    MoveTo(OnItem(TreeItem("Home/c/")));
     PumpFor(750);
 
-    EXPECT_EQ(Tree().GetSelectedItem(), Item({"Home", "c"}));
+    EXPECT_EQ(Tree().GetSelectedItem(), TreeItem("Home/c/"));
     EXPECT_EQ(Frame().m_strFolder, Home("c").c_str());
     EXPECT_EQ(List(), (std::vector<std::string>{Home("c/q1.jpg"), Home("c/q2.jpg")}));
 }
@@ -447,9 +410,9 @@ TEST_F(DragTest, AfterAWheelStepTheMovedPictureIsTheEntryThatLeaves)
     ASSERT_EQ(Frame().m_nCurrent, 1);
     ASSERT_EQ(Shown(), 1);
 
-    Drag(OnItem(Item({"Home", "b"})));
+    Drag(OnItem(TreeItem("Home/b/")));
 
-    EXPECT_EQ(NamesIn(B()), std::set<std::string>{"p01.jpg"});
+    EXPECT_EQ(NamesIn(B()), std::set<std::string>{"p001.jpg"});
     EXPECT_EQ(List(), (std::vector<std::string>{PicturePath(2), PicturePath(3)}));
     EXPECT_EQ(Shown(), 2);
 }
@@ -477,13 +440,13 @@ TEST_F(DragTest, AFailedMoveOrCopyLosesNothing)
         // Root passes every mode: the program then runs as a user without rights on b.
         const bool root = geteuid() == 0;
         if (c.unwritable) {
-            ASSERT_EQ(chmod(pictures.path().c_str(), 0755), 0);
+            ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
             ASSERT_EQ(chmod(Folder().c_str(), 0777), 0);
             ASSERT_EQ(chmod(B().c_str(), root ? 0755 : 0555), 0);
         }
 
         Press(c.copy);
-        const CPoint onB = OnItem(Item({"Home", "b"}));
+        const CPoint onB = OnItem(TreeItem("Home/b/"));
         MoveTo(onB);
         if (c.sourceGone)
             fs::remove(source);
@@ -497,7 +460,7 @@ TEST_F(DragTest, AFailedMoveOrCopyLosesNothing)
         chmod(B().c_str(), 0755);
 
         ASSERT_EQ(screen->MessageBoxes().size(), 1u);
-        EXPECT_EQ(screen->MessageBoxes()[0].text, MessageText(c.copy ? 32794 : 32788, source, B() + "/p01.jpg"));
+        EXPECT_EQ(screen->MessageBoxes()[0].text, MessageText(c.copy ? 32794 : 32788, source, B() + "/p001.jpg"));
         if (!c.sourceGone) {
             EXPECT_EQ(ReadWholeFile(source), bytes);
         }
@@ -538,16 +501,14 @@ TEST_F(DragTest, AFullFileSystemElsewhereLosesNothing)
     for (bool copy : {false, true}) {
         SCOPED_TRACE(copy ? "copy" : "move");
         fs::remove_all(Folder());
-        pictures.MakeDir("Pics");
+        home.MakeDir("Pics");
         const std::string source = WriteJpeg(Folder() + "/big.jpg", 400, 300, JpegColor::Rgb, PhotoLike(400, 300));
         const std::string bytes = ReadWholeFile(source);
         ASSERT_GT(bytes.size(), 16u * 1024);
         ASSERT_TRUE(Start({"path", "$DIR"}));
-        Frame().SetActiveView(&View());
-        Tree().Expand(Item({"Home"}), TVE_EXPAND);
-        Pump();
+        ClickAt(InputEvent::Left, TreeButtonPoint(TreeItem("Home/")));
 
-        Drag(OnItem(Item({"Home", "b"})), copy);
+        Drag(OnItem(TreeItem("Home/b/")), copy);
 
         ASSERT_EQ(screen->MessageBoxes().size(), 1u);
         EXPECT_EQ(screen->MessageBoxes()[0].text, MessageText(copy ? 32794 : 32788, source, B() + "/big.jpg"));
