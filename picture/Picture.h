@@ -3,6 +3,7 @@
 // centred into an area.
 #pragma once
 
+#include "picture/PictureDecoder.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/MapStringToPtr.h"
 #include "platform/core/String.h"
@@ -49,8 +50,13 @@ public:
     // Loads the picture (from the cache or the file) and draws it; never throws.
     void Show(const CString& path);
     // Decodes the picture into the cache when it is not there, drawing nothing and without
-    // the wait cursor: loading ahead while the user looks at another one. Never throws.
+    // the wait cursor: loading ahead while the user looks at another one. The picture last
+    // shown stays the current one. Never throws.
     void Preload(const CString& path);
+    // Whether the cache holds the path; does not count as a use.
+    bool IsCached(const CString& path) const;
+    // What a decode for the current settings is asked for, on a screen of the given size.
+    DecodeRequest Request(int screenWidth, int screenHeight) const;
 
     BYTE* GetBits() const { return m_pBits; }
     bool IsPanorama() const;
@@ -72,20 +78,14 @@ protected:
     bool DecodeIntoCache();
     bool LookupCache();
     BYTE* Decode();
-    void ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex);
-    // Four-component rows (CMYK, YCCK delivered as CMYK) to red, green, blue.
-    void ConvertCmyk(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex, bool inverted);
     void MakeScreenDib();
     void StoreInCache();
     void Draw();
     void DrawFailMark();
     void DrawErrorLine();
     void FreeCache();
-    // Allocates a pixel buffer, or throws CMemoryException when it is over the bound.
-    BYTE* AllocatePixels(std::uint64_t size);
-    // The scratch buffer that Decode fills: grown when too small, false when it cannot be had.
-    bool ReserveDecodeBuffer(std::uint64_t size);
-    void ReleaseDecodeBuffer();
+    // The request for the screen the window system shows.
+    DecodeRequest Request() const;
 
     CDC* m_pDC;
     BYTE* m_pBits;
@@ -103,7 +103,5 @@ protected:
     // a picture that needs more ends like a failed allocation.
     std::uint64_t m_nBufferLimit;
     // Scratch kept between decodes: fresh memory is slow to touch.
-    BYTE* m_pDecodeBuffer;
-    std::size_t m_nDecodeBufferSize;
-    BYTE* m_pReadBuffer;
+    PictureDecoder m_Decoder;
 };

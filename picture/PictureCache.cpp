@@ -39,15 +39,28 @@ bool CPicture::DecodeIntoCache()
 
 void CPicture::Preload(const CString& path)
 {
+    if (IsCached(path))
+        return;
+    const CString shown = m_strFile;
     m_strFile = path;
     try {
-        if (!LookupCache())
-            DecodeIntoCache();
+        DecodeIntoCache();
     } catch (...) {
         // Loading ahead is only a help: the picture fails again, visibly, when it is shown.
-        m_pBits = nullptr;
-        m_nWidth = m_nHeight = 0;
     }
+    // The picture shown last stays current, unless making room took its bitmap.
+    m_strFile = shown;
+    void* value = nullptr;
+    const PictureCacheEntry* entry = m_mapCache.Lookup(shown, value) ? static_cast<PictureCacheEntry*>(value) : nullptr;
+    m_pBits = entry ? entry->pBits : nullptr;
+    m_nWidth = entry ? entry->nWidth : 0;
+    m_nHeight = entry ? entry->nHeight : 0;
+}
+
+bool CPicture::IsCached(const CString& path) const
+{
+    void* value = nullptr;
+    return m_mapCache.Lookup(path, value);
 }
 
 bool CPicture::LookupCache()

@@ -84,19 +84,26 @@ TEST_F(PictureCacheTest, PathsAreCaseSensitive)
     EXPECT_EQ(picture.m_mapCache.GetCount(), 2);
 }
 
-// Loading ahead fills the cache and draws nothing; a file that cannot be read leaves no entry.
+// Loading ahead fills the cache and draws nothing; a file that cannot be read leaves no entry;
+// the picture shown last stays the current one.
 TEST_F(PictureCacheTest, PreloadCachesWithoutDrawing)
 {
     std::string path = Solid("ahead.jpg", 64, 64, 0, 255, 0);
     std::string broken = m_dir.WriteFile("broken.jpg", "no picture");
+    std::string shown = Solid("shown.jpg", 32, 16, 0, 0, 255);
     TestPicture picture;
+    picture.SetArea(0, 0, 800, 600);
+    picture.Show(shown.c_str());
+    const BYTE* shownBits = picture.GetBits();
     Ready(picture);
     picture.Preload(path.c_str());
     picture.Preload(broken.c_str());
     EXPECT_EQ(Changed(), (Box{0, 0, 0, 0}));
     EXPECT_TRUE(picture.IsCached(path));
     EXPECT_FALSE(picture.IsCached(broken));
-    EXPECT_EQ(picture.GetBits(), nullptr);
+    EXPECT_EQ(picture.m_strFile, shown.c_str());
+    EXPECT_EQ(picture.GetBits(), shownBits);
+    EXPECT_EQ(picture.m_nWidth, 32u);
 
     std::filesystem::remove(path);
     picture.Show(path.c_str());

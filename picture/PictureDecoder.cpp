@@ -1,5 +1,6 @@
+#include "picture/PictureDecoder.h"
+
 #include "picture/JpegFileSource.h"
-#include "picture/Picture.h"
 #include "platform/core/Exceptions.h"
 
 #include <fcntl.h>
@@ -43,7 +44,51 @@ UINT DecodeFactor(UINT denominator)
     return 1;
 }
 
-// Only regular files are read: opening a fifo or a device could wait for ever.
+bool OutOfMemory(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE; }
+
+void ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex)
+{
+    BYTE* out = buffer + std::size_t{rowIndex} * width * 3;
+    for (UINT x = 0; x < width; ++x) {
+        out[0] = out[1] = out[2] = row[x];
+        out += 3;
+    }
+}
+
+// Four-component rows (CMYK, YCCK delivered as CMYK) to red, green, blue.
+void ConvertCmyk(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex, bool inverted)
+{
+    BYTE* out = buffer + std::size_t{rowIndex} * width * 3;
+    for (UINT x = 0; x < width; ++x) {
+        unsigned c = row[0], m = row[1], y = row[2], k = row[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // What is left of each primary after its ink and the black: (255 - ink) * (255 - black) / 255.
+        out[0] = static_cast<BYTE>((c * k + 127) / 255);
+        out[1] = static_cast<BYTE>((m * k + 127) / 255);
+        out[2] = static_cast<BYTE>((y * k + 127) / 255);
+        row += 4;
+        out += 3;
+    }
+}
+}
+
+
+
+bool IsPanoramaSize(UINT width, UINT height, bool previewMode, int panoramaRatio)
+{
+    if (previewMode || width == 0 || height == 0)
+        return false;
+    UINT ratio = width / height;
+    if (height / width > ratio)
+        ratio = height / width;
+    return static_cast<std::int64_t>(ratio) > panoramaRatio;
+}
+
 std::FILE* OpenPictureFile(const char* path)
 {
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -60,17 +105,56 @@ std::FILE* OpenPictureFile(const char* path)
     return file;
 }
 
-bool OutOfMemory(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE; }
+PictureDecoder::~PictureDecoder()
+{
+    delete[] m_pDecodeBuffer;
+    delete[] m_pReadBuffer;
 }
 
-BYTE* CPicture::Decode()
+BYTE* PictureDecoder::DecodeRows(std::FILE* file, const DecodeRequest& request, UINT& width, UINT& height)
 {
-    m_nWidth = m_nHeight = 0;
-    if (!m_pReadBuffer)
+    return DecodeFrom(file, nullptr, 0, request, width, height);
+}
+
+BYTE* PictureDecoder::DecodeRows(const BYTE* data, std::size_t size, const DecodeRequest& request, UINT& width,
+                                 UINT& height)
+{
+    return DecodeFrom(nullptr, data, size, request, width, height);
+}
+
+DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& request)
+{
+    UINT width = 0;
+    UINT height = 0;
+    BYTE* rows = DecodeRows(file, request, width, height);
+    return ToBitmap(rows, width, height, request);
+}
+
+DecodedBitmap PictureDecoder::Decode(const BYTE* data, std::size_t size, const DecodeRequest& request)
+{
+    UINT width = 0;
+    UINT height = 0;
+    BYTE* rows = DecodeRows(data, size, request, width, height);
+    return ToBitmap(rows, width, height, request);
+}
+
+DecodedBitmap PictureDecoder::ToBitmap(BYTE* rows, UINT width, UINT height, const DecodeRequest& request)
+{
+    DecodedBitmap bitmap;
+    if (!rows || width == 0 || height == 0)
+        return bitmap;
+    bitmap.pBits = MakeScreenDib(rows, width, height, request);
+    bitmap.nWidth = width;
+    bitmap.nHeight = height;
+    return bitmap;
+}
+
+BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
+                                 UINT& width, UINT& height)
+{
+    width = height = 0;
+    if (file && !m_pReadBuffer)
         m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
-    std::FILE* file = OpenPictureFile(m_strFile);
-    if (!file)
-        return nullptr;
 
     jpeg_decompress_struct cinfo;
     ErrorManager error;
@@ -79,9 +163,8 @@ BYTE* CPicture::Decode()
     error.pub.output_message = OutputMessage;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(file);
         ReleaseDecodeBuffer();
-        m_nWidth = m_nHeight = 0;
+        width = height = 0;
         // The library's own buffers could not be had: that is a failed allocation, not a bad file.
         if (OutOfMemory(error.pub.msg_code))
             AfxThrowMemoryException();
@@ -89,22 +172,26 @@ BYTE* CPicture::Decode()
     }
 
     jpeg_create_decompress(&cinfo);
-    JpegFileSource(&cinfo, file, m_pReadBuffer);
+    if (file)
+        JpegFileSource(&cinfo, file, m_pReadBuffer);
+    else
+        jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    m_nWidth = cinfo.image_width;
-    m_nHeight = cinfo.image_height;
+    width = cinfo.image_width;
+    height = cinfo.image_height;
 
     UINT d = 1;
-    if (m_nMaxWidth != 0 && m_nMaxHeight != 0) {
-        UINT qW = cinfo.image_width / m_nMaxWidth;
-        UINT qH = cinfo.image_height / m_nMaxHeight;
-        d = IsPanorama() ? (qW < qH ? qW : qH) : (qW > qH ? qW : qH);
+    if (request.maxWidth != 0 && request.maxHeight != 0) {
+        UINT qW = cinfo.image_width / request.maxWidth;
+        UINT qH = cinfo.image_height / request.maxHeight;
+        bool panorama = IsPanoramaSize(width, height, request.previewMode, request.panoramaRatio);
+        d = panorama ? (qW < qH ? qW : qH) : (qW > qH ? qW : qH);
         if (d == 0)
             d = 1;
     }
     cinfo.scale_num = 1;
     cinfo.scale_denom = DecodeFactor(d);
-    if (m_bPreviewMode) {
+    if (request.previewMode) {
         cinfo.dct_method = JDCT_IFAST;
         cinfo.do_fancy_upsampling = FALSE;
         cinfo.do_block_smoothing = FALSE;
@@ -112,23 +199,22 @@ BYTE* CPicture::Decode()
     // YCCK is turned into CMYK by the library; CMYK becomes RGB below.
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         cinfo.out_color_space = JCS_CMYK;
-    cinfo.mem->max_memory_to_use = static_cast<long>(m_nBufferLimit);
+    cinfo.mem->max_memory_to_use = static_cast<long>(request.bufferLimit);
 
     // Sized before the decoder starts, since a progressive file is read whole at its start.
     jpeg_calc_output_dimensions(&cinfo);
-    std::uint64_t size = std::uint64_t{cinfo.output_width} * cinfo.output_height * 3;
-    if (!ReserveDecodeBuffer(size)) {
+    std::uint64_t bytes = std::uint64_t{cinfo.output_width} * cinfo.output_height * 3;
+    if (!ReserveDecodeBuffer(bytes, request.bufferLimit)) {
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(file);
-        m_nWidth = m_nHeight = 0;
+        width = height = 0;
         AfxThrowMemoryException();
     }
 
     jpeg_start_decompress(&cinfo);
-    m_nHeight = cinfo.output_height;
-    m_nWidth = cinfo.output_width;
+    height = cinfo.output_height;
+    width = cinfo.output_width;
     BYTE* buffer = m_pDecodeBuffer;
-    std::size_t rowBytes = std::size_t{m_nWidth} * 3;
+    std::size_t rowBytes = std::size_t{width} * 3;
     if (cinfo.out_color_components == 3) {
         // Straight into the buffer, as many rows at a time as the decoder likes.
         JSAMPROW rows[4];
@@ -150,51 +236,21 @@ BYTE* CPicture::Decode()
             jpeg_read_scanlines(&cinfo, sample, 1);
             UINT r = cinfo.output_scanline - 1;
             if (cinfo.out_color_components == 1)
-                ExpandGray(sample[0], m_nWidth, buffer, r);
+                ExpandGray(sample[0], width, buffer, r);
             else if (cinfo.out_color_components == 4)
-                ConvertCmyk(sample[0], m_nWidth, buffer, r, inverted);
+                ConvertCmyk(sample[0], width, buffer, r, inverted);
             else
                 std::memset(buffer + r * rowBytes, 0, rowBytes);
         }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
     return buffer;
 }
 
-void CPicture::ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex)
+bool PictureDecoder::ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit)
 {
-    BYTE* out = buffer + std::size_t{rowIndex} * width * 3;
-    for (UINT x = 0; x < width; ++x) {
-        out[0] = out[1] = out[2] = row[x];
-        out += 3;
-    }
-}
-
-void CPicture::ConvertCmyk(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex, bool inverted)
-{
-    BYTE* out = buffer + std::size_t{rowIndex} * width * 3;
-    for (UINT x = 0; x < width; ++x) {
-        unsigned c = row[0], m = row[1], y = row[2], k = row[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        // What is left of each primary after its ink and the black: (255 - ink) * (255 - black) / 255.
-        out[0] = static_cast<BYTE>((c * k + 127) / 255);
-        out[1] = static_cast<BYTE>((m * k + 127) / 255);
-        out[2] = static_cast<BYTE>((y * k + 127) / 255);
-        row += 4;
-        out += 3;
-    }
-}
-
-bool CPicture::ReserveDecodeBuffer(std::uint64_t size)
-{
-    if (size > m_nBufferLimit || size > SIZE_MAX)
+    if (size > limit || size > SIZE_MAX)
         return false;
     if (size <= m_nDecodeBufferSize)
         return true;
@@ -204,7 +260,7 @@ bool CPicture::ReserveDecodeBuffer(std::uint64_t size)
     return m_pDecodeBuffer != nullptr;
 }
 
-void CPicture::ReleaseDecodeBuffer()
+void PictureDecoder::ReleaseDecodeBuffer()
 {
     if (m_nDecodeBufferSize <= DecodeBufferKept)
         return;
