@@ -96,6 +96,7 @@ public:
     int ScreenHeight() const override { return m_bounds.h; }
     std::uint64_t Now() const override { return SDL_GetTicks64(); }
     bool NextEvent(InputEvent& event, int timeoutMs) override;
+    void Wake() override;
     void Present(const Surface& screen, const CRect& area) override;
     void SetCursor(const CursorImage* cursor) override;
     void ShowCursor(bool visible) override;
@@ -113,6 +114,7 @@ private:
     SDL_Cursor* m_arrow = nullptr;
     std::vector<std::pair<CursorImage, SDL_Cursor*>> m_cursors;
     std::deque<InputEvent> m_pending;
+    Uint32 m_wakeEvent = static_cast<Uint32>(-1);
 };
 
 SdlBackend::~SdlBackend()
@@ -170,6 +172,7 @@ bool SdlBackend::Open()
     if (!m_texture)
         return false;
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    m_wakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     return true;
 }
@@ -189,11 +192,22 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs)
         }
         if (!got)
             return false;
+        if (sdlEvent.type == m_wakeEvent)
+            return false;
         Translate(sdlEvent);
     }
     event = m_pending.front();
     m_pending.pop_front();
     return true;
+}
+
+void SdlBackend::Wake()
+{
+    if (m_wakeEvent == static_cast<Uint32>(-1))
+        return;
+    SDL_Event event{};
+    event.type = m_wakeEvent;
+    SDL_PushEvent(&event);
 }
 
 void SdlBackend::PushMouse(InputEvent::Type type, int x, int y, int button)
