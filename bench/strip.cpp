@@ -85,7 +85,8 @@ struct Window {
 
 
 
-// A forward step once the frame is on the middle cell: one scroll and one new preview.
+// A forward step once the frame is on the middle cell: one scroll and one new preview, decoded
+// by the loop after the step (or read ahead by it for the next one).
 void ScrollingStep(benchmark::State& state)
 {
     Window window(600);
@@ -100,13 +101,14 @@ void ScrollingStep(benchmark::State& state)
         [&] {
             ++frame.m_nCurrent;
             window.strip->StepNext();
+            PumpUntilIdle();
         },
         [&] { decoder.Decode(8, true); });
 }
 BENCHMARK(ScrollingStep)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// All eight cells of a 1000-pixel pane drawn from files; each round shows eight pictures not
-// shown in the rounds that the cache remembers.
+// All eight cells of a 1000-pixel pane drawn from files, and the one preview read ahead; each
+// round shows eight pictures not shown in the rounds that the cache remembers.
 void DrawEightPreviews(benchmark::State& state)
 {
     Window window(1000);
@@ -117,6 +119,7 @@ void DrawEightPreviews(benchmark::State& state)
         [&] {
             frame.m_nCurrent = (frame.m_nCurrent + 8) % kPictureCount;
             window.strip->DrawPreviews();
+            PumpUntilIdle();
         },
         [&] {
             for (int i = 0; i < 8; ++i)

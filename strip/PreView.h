@@ -7,6 +7,8 @@
 #include "platform/afx/View.h"
 #include "platform/core/Geometry.h"
 
+#include <vector>
+
 class CMainFrame;
 
 class CPreView : public CView {
@@ -48,7 +50,6 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnMButtonDown(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    void OnTimer(UINT_PTR nIDEvent) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
@@ -76,7 +77,10 @@ private:
     void SetZoneCursor(CPoint point);
 
     void FillCell(CDC* dc, int cell, COLORREF color);
-    void DrawPreview(CDC* dc, int cell, int index, bool setMaxSize);
+    void DrawPreview(CDC* dc, int cell, int index);
+    // Draws the preview of a cell that was just filled white when it costs no decode, and
+    // otherwise leaves the cell white for the decodes that follow.
+    void DrawPreviewIfCached(CDC* dc, int cell);
     // A null pen stands for the red one of the selected cell.
     void DrawCellFrame(CDC* dc, int cell, HGDIOBJ pen);
     void RoundCellCorners(CDC* dc, int cell);
@@ -87,11 +91,23 @@ private:
     void ScrollCells(CDC* dc, int dx);
     BOOL OnToolTipText(NMHDR* pNMHDR, LRESULT* pResult);
 
-    // A step that scrolls decodes the preview coming into view, nearly as costly as the
-    // picture itself. So once a step or a new list has been shown, the previews that the
-    // next step either way would bring in are decoded into the cache while the user looks.
-    static constexpr UINT_PTR kPrefetchTimer = 1;
-    static constexpr UINT kPrefetchDelay = 100;
-    void SchedulePrefetch();
-    void Prefetch(int index);
+    // Decoding a preview costs nearly as much as the picture, so none is decoded while a
+    // step or a new list draws: the picture view comes first. The cells that wait stay white
+    // and are decoded one at a time when nothing else waits, and then the previews that the
+    // next step either way would bring in, so that the step finds them in the cache.
+    void ScheduleDecodes();
+    // One decode: the first cell that waits, else a preview next to the visible ones; false
+    // when there is nothing left to do.
+    bool DecodeOne();
+    bool IsShown() const;
+    bool ReadAhead(int index);
+    // The steps of a scroll that keep the cells' readiness in line with their pixels.
+    void ScrolledLeft();
+    void ScrolledRight();
+
+    // Per visible cell: its preview is drawn (or marked as unreadable).
+    std::vector<bool> m_CellDrawn;
+    bool m_bDecodeScheduled = false;
+    // The last previews read ahead, so that one that cannot be read is not tried again.
+    CString m_strReadAhead[2];
 };
