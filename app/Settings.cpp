@@ -12,6 +12,9 @@ constexpr Setting kSettings[] = {
     {SettingId::AutoShowDelay, "AutoShowDelay", 0, std::numeric_limits<int>::max(), 10, false},
     {SettingId::PictureCacheSize, "PictureCacheSize", 0, 1000, 4, true},
     {SettingId::PreViewCacheSize, "PreViewCacheSize", 0, 10000, 25, true},
+    // 0 turns off decoding ahead and the decoding threads, for slow network folders.
+    {SettingId::ReadAhead, "ReadAhead", 0, 1, 1, false},
+    {SettingId::PreviewsFromExif, "PreviewsFromExif", 0, 1, 1, false},
 };
 
 constexpr bool InOrderOfIds()

@@ -53,6 +53,9 @@ public:
     // the wait cursor: loading ahead while the user looks at another one. The picture last
     // shown stays the current one. Never throws.
     void Preload(const CString& path);
+    // Stores a bitmap decoded elsewhere for path in the cache, as a decode of Show would, and
+    // makes it the current one; the cache takes the pixels. Never throws.
+    void Adopt(const CString& path, DecodedBitmap bitmap);
     // Whether the cache holds the path; does not count as a use.
     bool IsCached(const CString& path) const;
     // What a decode for the current settings is asked for, on a screen of the given size.

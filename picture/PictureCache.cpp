@@ -57,6 +57,19 @@ void CPicture::Preload(const CString& path)
     m_nHeight = entry ? entry->nHeight : 0;
 }
 
+void CPicture::Adopt(const CString& path, DecodedBitmap bitmap)
+{
+    m_strFile = path;
+    m_pBits = bitmap.pBits;
+    m_nWidth = bitmap.nWidth;
+    m_nHeight = bitmap.nHeight;
+    try {
+        StoreInCache();
+    } catch (...) {
+        // The bitmap is gone; Show decodes the picture itself.
+    }
+}
+
 bool CPicture::IsCached(const CString& path) const
 {
     void* value = nullptr;

@@ -44,6 +44,11 @@ UINT DecodeFactor(UINT denominator)
     return 1;
 }
 
+bool Abandoned(const DecodeRequest& request)
+{
+    return request.abandoned && request.abandoned->load(std::memory_order_relaxed);
+}
+
 bool OutOfMemory(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE; }
 
 void ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex)
@@ -219,7 +224,7 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
         // Straight into the buffer, as many rows at a time as the decoder likes.
         JSAMPROW rows[4];
         JDIMENSION batch = cinfo.rec_outbuf_height < 4 ? static_cast<JDIMENSION>(cinfo.rec_outbuf_height) : 4;
-        while (cinfo.output_scanline < cinfo.output_height) {
+        while (cinfo.output_scanline < cinfo.output_height && !Abandoned(request)) {
             JDIMENSION count = cinfo.output_height - cinfo.output_scanline;
             if (count > batch)
                 count = batch;
@@ -232,7 +237,7 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
                                                        cinfo.output_width * cinfo.output_components, 1);
         // Adobe's CMYK files store the inks inverted.
         bool inverted = cinfo.saw_Adobe_marker;
-        while (cinfo.output_scanline < cinfo.output_height) {
+        while (cinfo.output_scanline < cinfo.output_height && !Abandoned(request)) {
             jpeg_read_scanlines(&cinfo, sample, 1);
             UINT r = cinfo.output_scanline - 1;
             if (cinfo.out_color_components == 1)
@@ -242,6 +247,11 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
             else
                 std::memset(buffer + r * rowBytes, 0, rowBytes);
         }
+    }
+    if (cinfo.output_scanline < cinfo.output_height) {
+        jpeg_destroy_decompress(&cinfo);
+        width = height = 0;
+        return nullptr;
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

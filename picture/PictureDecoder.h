@@ -5,6 +5,7 @@
 
 #include "platform/core/Types.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,16 @@ struct DecodeRequest {
     // Largest single pixel buffer and library memory one picture may take; more ends like a
     // failed allocation.
     std::uint64_t bufferLimit = std::uint64_t{1} << 30;
+    // When set, the decode stops between rows once it turns true, with no bitmap.
+    const std::atomic<bool>* abandoned = nullptr;
+
+    // Requests that give the same bitmap.
+    bool SameAs(const DecodeRequest& other) const
+    {
+        return maxWidth == other.maxWidth && maxHeight == other.maxHeight && screenWidth == other.screenWidth &&
+               screenHeight == other.screenHeight && previewMode == other.previewMode &&
+               panoramaRatio == other.panoramaRatio && bufferLimit == other.bufferLimit;
+    }
 };
 
 // A bottom-up 24-bit BGR bitmap, rows padded to 4 bytes; the pixels are new[]-allocated and

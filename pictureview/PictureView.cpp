@@ -34,6 +34,8 @@ void CPictureView::OnInitialUpdate()
     m_hCursorMove = AfxGetApp()->LoadCursor(IDC_DRAG_MOVE);
     m_hCursorNoDrop = AfxGetApp()->LoadCursor(IDC_NO_DROP);
     m_pFrame->m_Picture.SetCacheSize(ReadSetting(SettingId::PictureCacheSize));
+    m_bReadAhead = ReadSetting(SettingId::ReadAhead) != 0;
+    DecodeWorkers::The().UseThreads(m_bReadAhead);
 }
 
 // Every paint draws the whole view again, from the cache.
@@ -49,6 +51,7 @@ void CPictureView::ShowPicture(CString path)
     pDC->FillSolidRect(&rc, RGB(255, 255, 255));
     if (path.IsEmpty()) {
         ReleaseDC(pDC);
+        m_ReadAhead.Clear();
         return;
     }
 
@@ -72,6 +75,8 @@ void CPictureView::ShowPicture(CString path)
     picture.SetDC(pDC);
     picture.SetMaxSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     picture.SetArea(rc.left, rc.top, rc.right, rc.bottom);
+    if (m_bReadAhead)
+        m_ReadAhead.Use(path, picture, picture.Request(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
     picture.Show(path);
     // The context goes away now; the picture must not keep it.
     picture.SetDC(nullptr);
@@ -79,6 +84,28 @@ void CPictureView::ShowPicture(CString path)
     pDC->SelectObject(oldFont);
     ReleaseDC(pDC);
     DeleteObject(font);
+    if (m_bReadAhead)
+        StartReadAhead();
+}
+
+void CPictureView::StartReadAhead()
+{
+    const int count = m_pFrame->m_Pictures.GetSize();
+    const int current = m_pFrame->m_nCurrent;
+    if (count < 2 || current < 0 || current >= count) {
+        m_ReadAhead.Clear();
+        return;
+    }
+    const CString next(m_pFrame->m_Pictures[(current + 1) % count]);
+    const CString previous(m_pFrame->m_Pictures[(current + count - 1) % count]);
+    const bool backward = m_nShownIndex == (current + 1) % count && count > 2;
+    m_nShownIndex = current;
+    const CPicture& picture = m_pFrame->m_Picture;
+    const DecodeRequest request = picture.Request(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (backward)
+        m_ReadAhead.Start(previous, next, picture, request);
+    else
+        m_ReadAhead.Start(next, previous, picture, request);
 }
 
 void CPictureView::Pan(int dx, int dy)

@@ -4,15 +4,20 @@
 // its page instead.
 #pragma once
 
+#include "picture/DecodeWorkers.h"
 #include "platform/afx/View.h"
 #include "platform/core/Geometry.h"
 
+#include <deque>
+#include <memory>
 #include <vector>
 
 class CMainFrame;
 
 class CPreView : public CView {
 public:
+    ~CPreView() override { AbandonPreviews(); }
+
     // One-cell steps; the caller has just moved the frame's m_nCurrent by one, and the step
     // brings it back into the list.
     void StepNext();
@@ -93,21 +98,31 @@ private:
 
     // Decoding a preview costs nearly as much as the picture, so none is decoded while a
     // step or a new list draws: the picture view comes first. The cells that wait stay white
-    // and are decoded one at a time when nothing else waits, and then the previews that the
-    // next step either way would bring in, so that the step finds them in the cache.
+    // and are decoded by the decoding threads (or one at a time when nothing else waits),
+    // and then the previews that the next step either way would bring in, so that the step
+    // finds them in the cache. Results are taken in the order they were asked for.
     void ScheduleDecodes();
-    // One decode: the first cell that waits, else a preview next to the visible ones; false
-    // when there is nothing left to do.
-    bool DecodeOne();
     bool IsShown() const;
-    bool ReadAhead(int index);
+    // The visible cell that shows the list index; -1 when none does.
+    int CellOfIndex(int index) const;
+    bool IsWanted(int index) const;
+    void RequestPreview(int index);
+    void PreviewDecoded(const DecodeJob* job);
+    // Draws or caches what a finished decode brought, unless its file has changed since.
+    void Deliver(DecodeJob& job, int index);
+    void AbandonPreviews();
     // The steps of a scroll that keep the cells' readiness in line with their pixels.
     void ScrolledLeft();
     void ScrolledRight();
 
     // Per visible cell: its preview is drawn (or marked as unreadable).
     std::vector<bool> m_CellDrawn;
-    bool m_bDecodeScheduled = false;
+    struct PendingPreview {
+        int index;
+        std::shared_ptr<DecodeJob> job;
+        bool done;
+    };
+    std::deque<PendingPreview> m_Pending;
     // The last previews read ahead, so that one that cannot be read is not tried again.
     CString m_strReadAhead[2];
 };

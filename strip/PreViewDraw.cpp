@@ -60,6 +60,8 @@ void CPreView::DrawPreviews()
         RoundCellCorners(dc, i);
     }
     m_pFrame->m_bInfoShown = FALSE;
+    // A new list, or the same one drawn again, asks for its previews afresh.
+    AbandonPreviews();
 
     // Before the first paint the film, and with it the cell size, is not there yet.
     if (count > 0 && m_nCellWidth == m_pFrame->m_nPreViewX) {
