@@ -1,22 +1,10 @@
 #include "tests/picture/PictureTesting.h"
 
-#include <cstring>
-
 namespace {
 struct OwnedBitmap {
     DecodedBitmap bitmap;
     ~OwnedBitmap() { delete[] bitmap.pBits; }
 };
-
-// The pixels of two bitmaps of one size, without the fill bytes, which have no defined value.
-bool SamePixels(const BYTE* a, const BYTE* b, UINT width, UINT height)
-{
-    const std::size_t stride = (3 * std::size_t{width} + 3) / 4 * 4;
-    for (UINT y = 0; y < height; ++y)
-        if (std::memcmp(a + y * stride, b + y * stride, 3 * std::size_t{width}) != 0)
-            return false;
-    return true;
-}
 }
 
 using PictureDecoderTest = PictureTest;

@@ -125,4 +125,25 @@ TEST_F(PictureFirst, ACloseDuringTheStartFolderWaitsForOneDecodeOnly)
     }
 }
 
+// A new folder loaded while the previews of the last one are still being decoded shows only
+// its own: here files that are no pictures, so every cell gets its mark and none a colour.
+TEST_F(PictureFirst, ANewFolderDuringTheDecodesShowsOnlyItsOwnPreviews)
+{
+    ASSERT_TRUE(Start({}));
+    WritePictures(30);
+    const std::string first = m_pictures->path();
+    auto keep = std::move(m_pictures);
+    m_frame->LoadFolder(CString(first.c_str()), FALSE);
+    m_frame->NextPicture();
+    WritePictures(10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    m_frame->LoadFolder(CString(m_pictures->path().c_str()), FALSE);
+    PumpUntilIdle();
+    m_loaded = 30;  // any colour of the first folder counts
+    for (int cell = 0; cell < m_strip->m_nVisibleCells; ++cell) {
+        EXPECT_EQ(IndexInCell(cell), -1) << cell;
+        EXPECT_TRUE(CellHas(cell, Red)) << cell;
+    }
+    EXPECT_EQ(m_view->m_strPath, CString(PathOf(0).c_str()));
+}
+
 }  // namespace
