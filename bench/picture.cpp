@@ -67,6 +67,7 @@ struct Files {
     std::string photo[2];     // 6000 x 4000, two copies so that every show decodes
     std::string preview[2];   // 4000 x 3000
     std::string huge;         // 12000 x 8000
+    std::string panorama[2];  // 12000 x 2000
 
     Files()
     {
@@ -77,6 +78,9 @@ struct Files {
         preview[0] = dir.WriteFile("preview-a.jpg", bytes);
         preview[1] = dir.WriteFile("preview-b.jpg", bytes);
         huge = dir.WriteFile("huge.jpg", EncodeJpeg(12000, 8000, JpegColor::Rgb, PhotoLike(12000, 8000)));
+        bytes = EncodeJpeg(12000, 2000, JpegColor::Rgb, PhotoLike(12000, 2000));
+        panorama[0] = dir.WriteFile("panorama-a.jpg", bytes);
+        panorama[1] = dir.WriteFile("panorama-b.jpg", bytes);
         std::printf("6000 x 4000 file: %.1f MB\n", static_cast<double>(std::filesystem::file_size(photo[0])) / 1e6);
     }
 };
@@ -126,6 +130,28 @@ void ShowUncached(benchmark::State& state, bool draw)
 }
 BENCHMARK_CAPTURE(ShowUncached, draw, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(ShowUncached, load_only, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A 12000 x 2000 panorama shown afresh each time, in full screen at its own size; its height
+// is under twice the screen's, so it is decoded in full. Beside its decode at that scale.
+void ShowPanorama(benchmark::State& state)
+{
+    Files& files = TheFiles();
+    View view(1920, 1080);
+    CPicture picture;
+    ReadyForView(picture, view);
+    picture.SetActualSize(true);
+    picture.SetCacheSize(0);
+    ReferenceDecoder decoder(ReadWholeFile(files.panorama[0]));
+    int next = 0;
+    Paired(
+        state,
+        [&] {
+            picture.Show(files.panorama[next].c_str());
+            next ^= 1;
+        },
+        [&] { decoder.Decode(1, false); });
+}
+BENCHMARK(ShowPanorama)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The draw alone, beside writing every pixel of the view once.
 void ShowCached(benchmark::State& state)

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 // A quarter of the physical memory: a picture may never take the machine down.
 std::uint64_t DefaultBufferLimit()
@@ -20,7 +22,10 @@ CPicture::CPicture()
     : m_nWidth(0), m_nHeight(0), m_nOffsetX(0), m_nOffsetY(0), m_nPosX(0), m_nPosY(0), m_pDC(nullptr),
       m_pBits(nullptr), m_rcArea(0, 0, 0, 0), m_bPreviewMode(false), m_bActualSize(false), m_nMaxWidth(0),
       m_nMaxHeight(0), m_mapCache(10), m_nClock(0), m_nCacheSize(4), m_pPanoramaRatio(nullptr),
-      m_nBufferLimit(DefaultBufferLimit())
+      m_nBufferLimit(DefaultBufferLimit()),
+      // A panorama's buffer is kept too when the machine has the memory: touching fresh
+      // memory at every show costs half a decode.
+      m_Decoder(std::max<std::size_t>(std::size_t{64} << 20, static_cast<std::size_t>(m_nBufferLimit / 8)))
 {
 }
 

@@ -16,8 +16,6 @@
 #include <jerror.h>
 
 namespace {
-// A decode buffer up to this size is kept for the next decode; a larger one goes at once.
-constexpr std::size_t DecodeBufferKept = 64u << 20;
 
 // The library's error exit must not return; it jumps back into Decode.
 struct ErrorManager {
@@ -272,7 +270,7 @@ bool PictureDecoder::ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit
 
 void PictureDecoder::ReleaseDecodeBuffer()
 {
-    if (m_nDecodeBufferSize <= DecodeBufferKept)
+    if (m_nDecodeBufferSize <= m_nKeptSize)
         return;
     delete[] m_pDecodeBuffer;
     m_pDecodeBuffer = nullptr;

@@ -52,7 +52,9 @@ std::FILE* OpenPictureFile(const char* path);
 // thread.
 class PictureDecoder {
 public:
-    PictureDecoder() = default;
+    // A decode buffer up to keptSize bytes is kept for the next decode; a larger one goes at
+    // once.
+    explicit PictureDecoder(std::size_t keptSize = std::size_t{64} << 20) : m_nKeptSize(keptSize) {}
     ~PictureDecoder();
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -79,6 +81,7 @@ private:
     // A very large decode buffer is not kept for the next picture.
     void ReleaseDecodeBuffer();
 
+    std::size_t m_nKeptSize;
     BYTE* m_pDecodeBuffer = nullptr;
     std::size_t m_nDecodeBufferSize = 0;
     BYTE* m_pReadBuffer = nullptr;
