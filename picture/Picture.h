@@ -44,6 +44,9 @@ public:
         m_nMaxHeight = maxHeight;
     }
     void SetCacheSize(int n) { m_nCacheSize = n; }
+    // Previews from the camera's thumbnail where it may stand for the picture, for decodes
+    // made from Request.
+    void SetPreviewsFromExif(bool on) { m_bPreviewsFromExif = on; }
     // The owner's panorama ratio, read at every test so that a changed setting counts at once.
     void SetPanoramaRatio(const int* ratio) { m_pPanoramaRatio = ratio; }
 
@@ -101,6 +104,7 @@ protected:
     int m_nClock;
     int m_nCacheSize;
     const int* m_pPanoramaRatio;
+    bool m_bPreviewsFromExif = false;
 
     // Largest single pixel buffer (decoded or bitmap) and library memory one picture may take;
     // a picture that needs more ends like a failed allocation.

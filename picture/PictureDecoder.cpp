@@ -1,5 +1,6 @@
 #include "picture/PictureDecoder.h"
 
+#include "picture/ExifThumbnail.h"
 #include "picture/JpegFileSource.h"
 #include "platform/core/Exceptions.h"
 
@@ -127,6 +128,20 @@ BYTE* PictureDecoder::DecodeRows(const BYTE* data, std::size_t size, const Decod
 
 DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& request)
 {
+    if (request.previewMode && request.exifThumbnail) {
+        if (!m_pReadBuffer)
+            m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
+        static_assert(kExifHeadSize <= JpegFileSourceBufferSize);
+        const std::size_t read = std::fread(m_pReadBuffer, 1, kExifHeadSize, file);
+        const std::string thumbnail = UsableExifThumbnail(m_pReadBuffer, read, request.maxWidth, request.maxHeight);
+        if (!thumbnail.empty()) {
+            DecodedBitmap bitmap =
+                Decode(reinterpret_cast<const BYTE*>(thumbnail.data()), thumbnail.size(), request);
+            if (bitmap.pBits)
+                return bitmap;
+        }
+        std::rewind(file);
+    }
     UINT width = 0;
     UINT height = 0;
     BYTE* rows = DecodeRows(file, request, width, height);

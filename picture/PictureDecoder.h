@@ -19,6 +19,8 @@ struct DecodeRequest {
     int screenHeight = 0;
     // Fast decoding, and no panorama rule.
     bool previewMode = false;
+    // In preview mode, from the camera's thumbnail when it may stand for the picture.
+    bool exifThumbnail = false;
     int panoramaRatio = 2;
     // Largest single pixel buffer and library memory one picture may take; more ends like a
     // failed allocation.
@@ -31,6 +33,7 @@ struct DecodeRequest {
     {
         return maxWidth == other.maxWidth && maxHeight == other.maxHeight && screenWidth == other.screenWidth &&
                screenHeight == other.screenHeight && previewMode == other.previewMode &&
+               exifThumbnail == other.exifThumbnail &&
                panoramaRatio == other.panoramaRatio && bufferLimit == other.bufferLimit;
     }
 };
@@ -68,7 +71,8 @@ public:
     // the bitmap's. Throws CMemoryException.
     BYTE* MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request);
 
-    // Both steps; a null bitmap when the data cannot be decoded. Throws CMemoryException.
+    // Both steps, or the usable EXIF thumbnail when the request asks for it; a null bitmap
+    // when the data cannot be decoded. Throws CMemoryException.
     DecodedBitmap Decode(std::FILE* file, const DecodeRequest& request);
     DecodedBitmap Decode(const BYTE* data, std::size_t size, const DecodeRequest& request);
 
