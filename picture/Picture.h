@@ -52,10 +52,6 @@ public:
 
     // Loads the picture (from the cache or the file) and draws it; never throws.
     void Show(const CString& path);
-    // Decodes the picture into the cache when it is not there, drawing nothing and without
-    // the wait cursor: loading ahead while the user looks at another one. The picture last
-    // shown stays the current one. Never throws.
-    void Preload(const CString& path);
     // Stores a bitmap decoded elsewhere for path in the cache, as a decode of Show would, and
     // makes it the current one; the cache takes the pixels. Never throws.
     void Adopt(const CString& path, DecodedBitmap bitmap);
