@@ -90,6 +90,3 @@ private:
     std::size_t m_nDecodeBufferSize = 0;
     BYTE* m_pReadBuffer = nullptr;
 };
-
-// Allocates a pixel buffer, or throws CMemoryException when it is over the limit or fails.
-BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit);
