@@ -14,6 +14,9 @@ constexpr Setting kSettings[] = {
     {SettingId::PreViewCacheSize, "PreViewCacheSize", 0, 10000, 25, true},
     // 0 deletes pictures for good instead of moving them to the trash.
     {SettingId::UseTrash, "UseTrash", 0, 1, 1, true},
+    // 0 turns off decoding ahead and the decoding threads, for slow network folders.
+    {SettingId::ReadAhead, "ReadAhead", 0, 1, 1, false},
+    {SettingId::PreviewsFromExif, "PreviewsFromExif", 0, 1, 1, false},
 };
 
 constexpr bool InOrderOfIds()

@@ -10,7 +10,17 @@ inline constexpr const char* kSettingsKey = "Software\\Tavilon";
 inline constexpr const char* kFirstRun = "FirstRun";
 inline constexpr const char* kLastUsedFolder = "LastUsedFolder";
 
-enum class SettingId { PreViewX, PreViewY, PanoramaRatio, AutoShowDelay, PictureCacheSize, PreViewCacheSize, UseTrash };
+enum class SettingId {
+    PreViewX,
+    PreViewY,
+    PanoramaRatio,
+    AutoShowDelay,
+    PictureCacheSize,
+    PreViewCacheSize,
+    UseTrash,
+    ReadAhead,
+    PreviewsFromExif,
+};
 
 struct Setting {
     SettingId id;

@@ -1,7 +1,9 @@
 // Showing pictures, each beside libjpeg-turbo's own decoding of the same file at the same scale.
+#include "picture/ExifThumbnail.h"
 #include "picture/Picture.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Screen.h"
+#include "tests/support/ExifWriter.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -68,6 +70,8 @@ struct Files {
     std::string photo[2];     // 6000 x 4000, two copies so that every show decodes
     std::string preview[2];   // 4000 x 3000
     std::string huge;         // 12000 x 8000
+    std::string panorama[2];  // 12000 x 2000
+    std::string camera;       // 4000 x 3000 with a 160 x 120 EXIF thumbnail
 
     Files()
     {
@@ -78,6 +82,12 @@ struct Files {
         preview[0] = dir.WriteFile("preview-a.jpg", bytes);
         preview[1] = dir.WriteFile("preview-b.jpg", bytes);
         huge = dir.WriteFile("huge.jpg", EncodeJpeg(12000, 8000, JpegColor::Rgb, PhotoLike(12000, 8000)));
+        bytes = EncodeJpeg(12000, 2000, JpegColor::Rgb, PhotoLike(12000, 2000));
+        panorama[0] = dir.WriteFile("panorama-a.jpg", bytes);
+        panorama[1] = dir.WriteFile("panorama-b.jpg", bytes);
+        camera = dir.WriteFile("camera.jpg", WithExifThumbnail(ReadWholeFile(preview[0]),
+                                                               EncodeJpeg(160, 120, JpegColor::Rgb, PhotoLike(160, 120)),
+                                                               4000, 3000));
         std::printf("6000 x 4000 file: %.1f MB\n", static_cast<double>(std::filesystem::file_size(photo[0])) / 1e6);
     }
 };
@@ -127,6 +137,28 @@ void ShowUncached(benchmark::State& state, bool draw)
 }
 BENCHMARK_CAPTURE(ShowUncached, draw, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(ShowUncached, load_only, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A 12000 x 2000 panorama shown afresh each time, in full screen at its own size; its height
+// is under twice the screen's, so it is decoded in full. Beside its decode at that scale.
+void ShowPanorama(benchmark::State& state)
+{
+    Files& files = TheFiles();
+    View view(1920, 1080);
+    CPicture picture;
+    ReadyForView(picture, view);
+    picture.SetActualSize(true);
+    picture.SetCacheSize(0);
+    ReferenceDecoder decoder(ReadWholeFile(files.panorama[0]));
+    int next = 0;
+    Paired(
+        state,
+        [&] {
+            picture.Show(files.panorama[next].c_str());
+            next ^= 1;
+        },
+        [&] { decoder.Decode(1, false); });
+}
+BENCHMARK(ShowPanorama)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The draw alone, beside writing every pixel of the view once.
 void ShowCached(benchmark::State& state)
@@ -187,5 +219,47 @@ void PeakMemoryHuge(benchmark::State& state)
 }
 BENCHMARK(PeakMemoryHuge)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
+
+// A preview from the camera's thumbnail, file to bitmap, beside reading the whole file.
+void PreviewFromThumbnail(benchmark::State& state)
+{
+    const std::string& path = TheFiles().camera;
+    DecodeRequest request;
+    request.maxWidth = 99;
+    request.maxHeight = 66;
+    request.screenWidth = 1920;
+    request.screenHeight = 1080;
+    request.previewMode = true;
+    request.exifThumbnail = true;
+    PictureDecoder decoder;
+    Paired(
+        state,
+        [&] {
+            std::FILE* file = OpenPictureFile(path.c_str());
+            const DecodedBitmap bitmap = decoder.Decode(file, request);
+            std::fclose(file);
+            if (bitmap.nWidth != 160)
+                state.SkipWithError("the thumbnail was not used");
+            delete[] bitmap.pBits;
+        },
+        [&] { benchmark::DoNotOptimize(ReadWholeFile(path).size()); });
+}
+BENCHMARK(PreviewFromThumbnail)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Finding and checking the thumbnail with libexif, beside the 1/8 decode it spares; a fixed
+// count of rounds, since ours alone would ask for many thousands of them.
+void ExifLookup(benchmark::State& state)
+{
+    const std::string head = ReadWholeFile(TheFiles().camera).substr(0, kExifHeadSize);
+    ReferenceDecoder decoder(ReadWholeFile(TheFiles().preview[0]));
+    Paired(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(
+                UsableExifThumbnail(reinterpret_cast<const BYTE*>(head.data()), head.size(), 99, 66).size());
+        },
+        [&] { decoder.Decode(8, true); });
+}
+BENCHMARK(ExifLookup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 BENCHMARK_MAIN();

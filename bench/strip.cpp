@@ -1,6 +1,9 @@
-// The preview strip's drawing, each beside libjpeg-turbo's own decoding of the same files at
-// the preview scale (1/8, fast transform, no fancy upsampling).
+// The preview strip's drawing, with its decoding threads as on the real screen, each beside
+// libjpeg-turbo's own decoding of the same files at the preview scale (1/8, fast transform,
+// no fancy upsampling) on one thread, or for cached previews beside their draw alone.
 #include "frame/MainFrame.h"
+#include "picture/DecodeWorkers.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/WinApp.h"
 #include "platform/window/WindowSystem.h"
@@ -27,15 +30,15 @@ namespace {
 // More pictures than the preview cache holds, so that a step forward always decodes.
 constexpr int kPictureCount = 40;
 
-// One 6000 x 4000 photograph under many names: the cache is keyed by path.
+// One photograph under many names: the cache is keyed by path.
 struct Folder {
     TempDir dir;
     std::string first;
 
-    Folder()
+    Folder(int width, int height, int count)
     {
-        first = dir.WriteFile("p000.jpg", EncodeJpeg(6000, 4000, JpegColor::Rgb, PhotoLike(6000, 4000)));
-        for (int i = 1; i < kPictureCount; ++i) {
+        first = dir.WriteFile("p000.jpg", EncodeJpeg(width, height, JpegColor::Rgb, PhotoLike(width, height)));
+        for (int i = 1; i < count; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "p%03d.jpg", i);
             std::filesystem::create_hard_link(first, dir / name);
@@ -43,10 +46,26 @@ struct Folder {
     }
 };
 
+// 24 megapixels.
 Folder& TheFolder()
 {
-    static Folder folder;
+    static Folder folder(6000, 4000, kPictureCount);
     return folder;
+}
+
+// 12 megapixels, enough names that three rounds of a full strip outrun the preview cache.
+constexpr int kFullStrip = 15;
+Folder& TwelveMegapixels()
+{
+    static Folder folder(4000, 3000, 3 * kFullStrip);
+    return folder;
+}
+
+// Until everything the threads were asked for is decoded and drawn.
+void Settle()
+{
+    DecodeWorkers::The().WaitUntilIdle();
+    PumpUntilIdle();
 }
 
 // The main window with its panes on a headless screen, the folder loaded.
@@ -56,9 +75,10 @@ struct Window {
     CMainFrame* frame = nullptr;
     CPreView* strip = nullptr;
 
-    explicit Window(int stripWidth)
+    explicit Window(int stripWidth, const Folder& folder = TheFolder())
     {
-        InstallHeadlessBackend(1280, 1024);
+        InstallHeadlessBackend(1920, 1080);
+        DecodeWorkers::The().SetInline(false);
         app = std::make_unique<CWinApp>();
         auto* doc = new CSingleDocTemplate(128, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMainFrame),
                                            RUNTIME_CLASS(CPreView));
@@ -72,11 +92,12 @@ struct Window {
         strip->GetParent()->ScreenToClient(&r);
         strip->MoveWindow(r.left, r.top, stripWidth, r.Height());
         PumpUntilIdle();
-        frame->LoadFolder(CString(TheFolder().dir.path().c_str()), FALSE);
-        PumpUntilIdle();
+        frame->LoadFolder(CString(folder.dir.path().c_str()), FALSE);
+        Settle();
     }
     ~Window()
     {
+        Settle();
         frame->DestroyWindow();
         app.reset();
         InstallHeadlessBackend(1024, 768);
@@ -85,7 +106,8 @@ struct Window {
 
 
 
-// A forward step once the frame is on the middle cell: one scroll and one new preview.
+// A forward step once the frame is on the middle cell: one scroll and one new preview, read
+// ahead by the threads after the step before for this one.
 void ScrollingStep(benchmark::State& state)
 {
     Window window(600);
@@ -100,13 +122,14 @@ void ScrollingStep(benchmark::State& state)
         [&] {
             ++frame.m_nCurrent;
             window.strip->StepNext();
+            Settle();
         },
         [&] { decoder.Decode(8, true); });
 }
 BENCHMARK(ScrollingStep)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// All eight cells of a 1000-pixel pane drawn from files; each round shows eight pictures not
-// shown in the rounds that the cache remembers.
+// All eight cells of a 1000-pixel pane drawn from files, and the one preview read ahead; each
+// round shows eight pictures not shown in the rounds that the cache remembers.
 void DrawEightPreviews(benchmark::State& state)
 {
     Window window(1000);
@@ -117,6 +140,7 @@ void DrawEightPreviews(benchmark::State& state)
         [&] {
             frame.m_nCurrent = (frame.m_nCurrent + 8) % kPictureCount;
             window.strip->DrawPreviews();
+            Settle();
         },
         [&] {
             for (int i = 0; i < 8; ++i)
@@ -125,7 +149,53 @@ void DrawEightPreviews(benchmark::State& state)
 }
 BENCHMARK(DrawEightPreviews)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Steps back and forth over previews just shown: both scroll, neither decodes.
+// A full strip of 12-megapixel photographs without thumbnails, on every core, beside the same
+// decodes one after the other on one thread.
+void FullStrip(benchmark::State& state)
+{
+    Window window(kFullStrip * 109 + 30, TwelveMegapixels());
+    CMainFrame& frame = *window.frame;
+    if (window.strip->m_nVisibleCells != kFullStrip) {
+        state.SkipWithError("the strip does not show 15 cells");
+        return;
+    }
+    ReferenceDecoder decoder(ReadWholeFile(TwelveMegapixels().first));
+    Paired(
+        state,
+        [&] {
+            frame.m_nCurrent = (frame.m_nCurrent + kFullStrip) % (3 * kFullStrip);
+            window.strip->DrawPreviews();
+            Settle();
+        },
+        [&] {
+            for (int i = 0; i < kFullStrip; ++i)
+                decoder.Decode(8, true);
+        });
+    state.counters["threads"] = DecodeWorkers::The().ThreadCount();
+}
+BENCHMARK(FullStrip)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The halftone draw of the preview bitmap drawn last into one cell.
+void DrawPreviewAlone(CMainFrame& frame, CPreView& strip, int cell)
+{
+    const CPicture& picture = frame.m_PreViewPicture;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = static_cast<LONG>(picture.m_nWidth);
+    header.biHeight = static_cast<LONG>(picture.m_nHeight);
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    CDC* dc = strip.GetDC();
+    HDRAWDIB dib = DrawDibOpen();
+    DrawDibDraw(dib, dc->GetSafeHdc(), 20 + cell * 109, 14, 99, 66, &header, picture.GetBits(), 0, 0,
+                static_cast<int>(picture.m_nWidth), static_cast<int>(picture.m_nHeight), DDF_HALFTONE);
+    DrawDibClose(dib);
+    strip.ReleaseDC(dc);
+}
+
+// Steps back and forth over previews just shown: both scroll, neither decodes; beside the
+// draws of the two previews alone.
 void CachedSteps(benchmark::State& state)
 {
     Window window(600);
@@ -134,7 +204,7 @@ void CachedSteps(benchmark::State& state)
         ++frame.m_nCurrent;
         window.strip->StepNext();
     }
-    ReferenceDecoder decoder(ReadWholeFile(TheFolder().first));
+    Settle();
     Paired(
         state,
         [&] {
@@ -143,7 +213,10 @@ void CachedSteps(benchmark::State& state)
             --frame.m_nCurrent;
             window.strip->StepPrevious();
         },
-        [&] { decoder.Decode(8, true); });
+        [&] {
+            DrawPreviewAlone(frame, *window.strip, 4);
+            DrawPreviewAlone(frame, *window.strip, 0);
+        });
 }
 BENCHMARK(CachedSteps)->Unit(benchmark::kMillisecond)->UseManualTime();
 }  // namespace

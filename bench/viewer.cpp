@@ -1,8 +1,10 @@
-// The whole viewer on a 1920 x 1080 headless screen: from a next-picture key to the drawn
-// picture, each beside a reference measured in the same run (libjpeg-turbo decoding the same
-// file at the same scale from memory; for a cached picture, the halftone draw alone).
+// The whole viewer on a 1920 x 1080 headless screen, with its decoding threads as on the real
+// screen: from a next-picture key to the drawn picture, each beside a reference measured in
+// the same run (libjpeg-turbo decoding the same file at the same scale from memory; for a
+// cached or read-ahead picture, the halftone draw alone).
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
+#include "picture/DecodeWorkers.h"
 #include "pictureview/PictureView.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/gdi/Gdi.h"
@@ -82,12 +84,14 @@ public:
         m_app = std::make_unique<CTavilonApp>();
         m_app->m_argc = static_cast<int>(m_argv.size());
         m_app->m_argv = m_argv.data();
+        DecodeWorkers::The().SetInline(false);
         m_started = m_app->InitInstance();
-        PumpUntilIdle();
+        Settle();
     }
 
     ~Viewer()
     {
+        Settle();
         if (CWnd* main = m_app->m_pMainWnd; main && main->GetSafeHwnd())
             main->DestroyWindow();
         PumpUntilIdle();
@@ -106,10 +110,16 @@ public:
     }
     CMainFrame* Frame() const { return static_cast<CMainFrame*>(m_app->m_pMainWnd); }
 
-    // What the user does and waits for: a key, and everything it makes the program do.
-    void Next()
+    // What the user does and waits for: a key, and everything it makes the program do at once.
+    void Next(UINT key = VK_SPACE)
     {
-        m_screen->Key(VK_SPACE);
+        m_screen->Key(key);
+        PumpUntilIdle();
+    }
+    // A look long enough for the threads to finish what the last step asked of them.
+    static void Settle()
+    {
+        DecodeWorkers::The().WaitUntilIdle();
         PumpUntilIdle();
     }
 
@@ -128,12 +138,11 @@ private:
 constexpr int kManyPictures = 60;
 // 4 pictures: all of them stay in the picture cache of the default size.
 constexpr int kFewPictures = 4;
-// How long the user looks at a picture before the next key, on the virtual clock.
-constexpr std::uint64_t kLookMs = 500;
+// Keys back to back, in runs of this many: no step leaves the threads time to read ahead,
+// but the first of a run, which follows a pause.
+constexpr int kRun = 8;
 
-// pause: the user looks at each picture for a moment before the next key, which lets the
-// strip decode the preview that the next step brings in.
-void NextUncached(benchmark::State& state, bool fullScreen, bool pause)
+void KeysBackToBack(benchmark::State& state, bool fullScreen)
 {
     Photo& photo = ThePhoto();
     Viewer viewer(photo.Folder(kManyPictures), fullScreen);
@@ -147,30 +156,25 @@ void NextUncached(benchmark::State& state, bool fullScreen, bool pause)
     // The picture view decodes at half size: the reduction 6000 / 1920 or 4000 / 1080 is 3.
     ReferenceDecoder decoder(photo.bytes);
     Paired(
-        state, [&] { viewer.Next(); }, [&] { decoder.Decode(2, false); },
+        state,
         [&] {
-            if (pause)
-                PumpFor(kLookMs);
-        });
+            for (int i = 0; i < kRun; ++i)
+                viewer.Next();
+        },
+        [&] {
+            for (int i = 0; i < kRun; ++i)
+                decoder.Decode(2, false);
+        },
+        [] { Viewer::Settle(); });
 }
-BENCHMARK_CAPTURE(NextUncached, windowed, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(NextUncached, windowed_after_a_look, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(NextUncached, full_screen, true, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void NextCached(benchmark::State& state, bool fullScreen)
+// The halftone draw of the bitmap that the picture view shows, where it draws it.
+void DrawAlone(CMainFrame* frame, bool fullScreen)
 {
-    Photo& photo = ThePhoto();
-    Viewer viewer(photo.Folder(kFewPictures), fullScreen);
-    if (!viewer.Ready()) {
-        state.SkipWithError("the viewer did not show the folder");
-        return;
-    }
-    for (int i = 0; i < 2 * kFewPictures; ++i)
-        viewer.Next();
-    // The reference draws the bitmap that the picture view draws, where it draws it.
-    CMainFrame* frame = viewer.Frame();
     CPictureView* view = frame->m_pPictureView;
-    CPicture& picture = frame->m_Picture;
+    const CPicture& picture = frame->m_Picture;
     CRect client;
     view->GetClientRect(&client);
     const long long w = picture.m_nWidth;
@@ -186,30 +190,59 @@ void NextCached(benchmark::State& state, bool fullScreen)
             dw = client.Width();
         }
     }
-    state.counters["bitmap_w"] = static_cast<double>(w);
-    state.counters["bitmap_h"] = static_cast<double>(h);
-    auto draw = [&] {
-        CClientDC dc(view);
-        BITMAPINFOHEADER header{};
-        header.biSize = sizeof header;
-        header.biWidth = static_cast<LONG>(w);
-        header.biHeight = static_cast<LONG>(h);
-        header.biPlanes = 1;
-        header.biBitCount = 24;
-        header.biCompression = BI_RGB;
-        HDRAWDIB dib = DrawDibOpen();
-        DrawDibDraw(dib, dc.GetSafeHdc(), static_cast<int>((client.Width() - dw) / 2),
-                    static_cast<int>((client.Height() - dh) / 2), static_cast<int>(dw), static_cast<int>(dh), &header,
-                    picture.GetBits(), 0, 0, static_cast<int>(w), static_cast<int>(h), DDF_HALFTONE);
-        DrawDibClose(dib);
-    };
-    Paired(state, [&] { viewer.Next(); }, draw);
+    CClientDC dc(view);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = static_cast<LONG>(w);
+    header.biHeight = static_cast<LONG>(h);
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    HDRAWDIB dib = DrawDibOpen();
+    DrawDibDraw(dib, dc.GetSafeHdc(), static_cast<int>((client.Width() - dw) / 2),
+                static_cast<int>((client.Height() - dh) / 2), static_cast<int>(dw), static_cast<int>(dh), &header,
+                picture.GetBits(), 0, 0, static_cast<int>(w), static_cast<int>(h), DDF_HALFTONE);
+    DrawDibClose(dib);
+}
+
+void NextCached(benchmark::State& state, bool fullScreen)
+{
+    Photo& photo = ThePhoto();
+    Viewer viewer(photo.Folder(kFewPictures), fullScreen);
+    if (!viewer.Ready()) {
+        state.SkipWithError("the viewer did not show the folder");
+        return;
+    }
+    for (int i = 0; i < 2 * kFewPictures; ++i)
+        viewer.Next();
+    Paired(state, [&] { viewer.Next(); }, [&] { DrawAlone(viewer.Frame(), fullScreen); });
 }
 BENCHMARK_CAPTURE(NextCached, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(NextCached, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The strip's part of a windowed step on the large folder: one scrolling step with the
-// decoding of the new preview, beside libjpeg-turbo's fast 1/8 decoding of the same file.
+// The next key after a look long enough for the read-ahead, either way: a step whose picture
+// waits in a slot, beside the draw alone (compare with NextCached's ratio for the cached step).
+void NextAfterReadAhead(benchmark::State& state, bool fullScreen, UINT key)
+{
+    Photo& photo = ThePhoto();
+    Viewer viewer(photo.Folder(kManyPictures), fullScreen);
+    if (!viewer.Ready()) {
+        state.SkipWithError("the viewer did not show the folder");
+        return;
+    }
+    for (int i = 0; i < 10; ++i)
+        viewer.Next(key);
+    Paired(
+        state, [&] { viewer.Next(key); }, [&] { DrawAlone(viewer.Frame(), fullScreen); }, [] { Viewer::Settle(); });
+}
+BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_forward, false, VK_SPACE)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_backward, false, VK_BACK)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_forward, true, VK_SPACE)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_backward, true, VK_BACK)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The strip's part of a windowed step on the large folder: one scrolling step until the new
+// preview and the one read ahead are drawn, beside libjpeg-turbo's fast 1/8 decoding of the
+// same file.
 void StripStep(benchmark::State& state)
 {
     Photo& photo = ThePhoto();
@@ -227,7 +260,7 @@ void StripStep(benchmark::State& state)
         [&] {
             frame->m_nCurrent = frame->m_nCurrent + 1;
             frame->m_pPreView->StepNext();
-            PumpUntilIdle();
+            Viewer::Settle();
         },
         [&] { decoder.Decode(8, true); });
 }

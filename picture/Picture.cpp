@@ -1,11 +1,10 @@
 #include "picture/Picture.h"
 
-#include "picture/JpegFileSource.h"
-#include "platform/core/Exceptions.h"
+#include "platform/window/Screen.h"
 
 #include <unistd.h>
 
-#include <new>
+#include <algorithm>
 
 namespace {
 // A quarter of the physical memory: a picture may never take the machine down.
@@ -23,16 +22,16 @@ CPicture::CPicture()
     : m_nWidth(0), m_nHeight(0), m_nOffsetX(0), m_nOffsetY(0), m_nPosX(0), m_nPosY(0), m_pDC(nullptr),
       m_pBits(nullptr), m_rcArea(0, 0, 0, 0), m_bPreviewMode(false), m_bActualSize(false), m_nMaxWidth(0),
       m_nMaxHeight(0), m_mapCache(10), m_nClock(0), m_nCacheSize(4), m_pPanoramaRatio(nullptr),
-      m_nBufferLimit(DefaultBufferLimit()), m_pDecodeBuffer(nullptr), m_nDecodeBufferSize(0),
-      m_pReadBuffer(nullptr)
+      m_nBufferLimit(DefaultBufferLimit()),
+      // A panorama's buffer is kept too when the machine has the memory: touching fresh
+      // memory at every show costs half a decode.
+      m_Decoder(std::max<std::size_t>(std::size_t{64} << 20, static_cast<std::size_t>(m_nBufferLimit / 8)))
 {
 }
 
 CPicture::~CPicture()
 {
     FreeCache();
-    delete[] m_pDecodeBuffer;
-    delete[] m_pReadBuffer;
 }
 
 void CPicture::Show(const CString& path)
@@ -58,21 +57,54 @@ void CPicture::Show(const CString& path)
 
 bool CPicture::IsPanorama() const
 {
-    if (m_bPreviewMode || m_nWidth == 0 || m_nHeight == 0)
-        return false;
-    UINT ratio = m_nWidth / m_nHeight;
-    if (m_nHeight / m_nWidth > ratio)
-        ratio = m_nHeight / m_nWidth;
-    int panoramaRatio = m_pPanoramaRatio ? *m_pPanoramaRatio : DefaultPanoramaRatio;
-    return static_cast<std::int64_t>(ratio) > panoramaRatio;
+    return IsPanoramaSize(m_nWidth, m_nHeight, m_bPreviewMode, PanoramaRatio());
 }
 
-BYTE* CPicture::AllocatePixels(std::uint64_t size)
+DecodeRequest CPicture::Request(int screenWidth, int screenHeight) const
 {
-    if (size > m_nBufferLimit || size > SIZE_MAX)
-        AfxThrowMemoryException();
-    BYTE* pixels = new (std::nothrow) BYTE[static_cast<std::size_t>(size)];
-    if (!pixels)
-        AfxThrowMemoryException();
-    return pixels;
+    DecodeRequest request;
+    request.maxWidth = m_nMaxWidth;
+    request.maxHeight = m_nMaxHeight;
+    request.screenWidth = screenWidth;
+    request.screenHeight = screenHeight;
+    request.previewMode = m_bPreviewMode;
+    request.exifThumbnail = m_bPreviewMode && m_bPreviewsFromExif;
+    request.panoramaRatio = PanoramaRatio();
+    request.bufferLimit = m_nBufferLimit;
+    return request;
+}
+
+DecodeRequest CPicture::Request() const
+{
+    return Request(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+BYTE* CPicture::Decode()
+{
+    m_nWidth = m_nHeight = 0;
+    std::FILE* file = OpenPictureFile(m_strFile);
+    if (!file)
+        return nullptr;
+    try {
+        BYTE* rows = m_Decoder.DecodeRows(file, Request(), m_nWidth, m_nHeight);
+        std::fclose(file);
+        return rows;
+    } catch (...) {
+        std::fclose(file);
+        m_nWidth = m_nHeight = 0;
+        throw;
+    }
+}
+
+void CPicture::MakeScreenDib()
+{
+    if (!m_pBits)
+        return;
+    try {
+        m_pBits = m_Decoder.MakeScreenDib(m_pBits, m_nWidth, m_nHeight, Request());
+    } catch (...) {
+        m_pBits = nullptr;
+        m_nWidth = m_nHeight = 0;
+        throw;
+    }
 }

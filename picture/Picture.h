@@ -3,6 +3,7 @@
 // centred into an area.
 #pragma once
 
+#include "picture/PictureDecoder.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/MapStringToPtr.h"
 #include "platform/core/String.h"
@@ -43,14 +44,26 @@ public:
         m_nMaxHeight = maxHeight;
     }
     void SetCacheSize(int n) { m_nCacheSize = n; }
+    // Previews from the camera's thumbnail where it may stand for the picture, for decodes
+    // made from Request.
+    void SetPreviewsFromExif(bool on) { m_bPreviewsFromExif = on; }
     // The owner's panorama ratio, read at every test so that a changed setting counts at once.
     void SetPanoramaRatio(const int* ratio) { m_pPanoramaRatio = ratio; }
 
     // Loads the picture (from the cache or the file) and draws it; never throws.
     void Show(const CString& path);
-    // Decodes the picture into the cache when it is not there, drawing nothing and without
-    // the wait cursor: loading ahead while the user looks at another one. Never throws.
-    void Preload(const CString& path);
+    // Stores a bitmap decoded elsewhere for path in the cache, as a decode of Show would, and
+    // makes it the current one; the cache takes the pixels. Never throws.
+    void Adopt(const CString& path, DecodedBitmap bitmap);
+    // Whether the cache holds the path; does not count as a use.
+    bool IsCached(const CString& path) const;
+    // Where Show would draw the picture of path, with the area, position and mode set now,
+    // when the cache holds it; false when it does not (or the area is empty).
+    bool CachedPlacement(const CString& path, CRect& drawn) const;
+    // What a decode for the current settings is asked for: for the screen the window system
+    // shows (interface thread), or for a screen of the given size.
+    DecodeRequest Request() const;
+    DecodeRequest Request(int screenWidth, int screenHeight) const;
 
     BYTE* GetBits() const { return m_pBits; }
     bool IsPanorama() const;
@@ -72,20 +85,15 @@ protected:
     bool DecodeIntoCache();
     bool LookupCache();
     BYTE* Decode();
-    void ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex);
-    // Four-component rows (CMYK, YCCK delivered as CMYK) to red, green, blue.
-    void ConvertCmyk(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex, bool inverted);
     void MakeScreenDib();
     void StoreInCache();
     void Draw();
+    // The drawn size of a w x h bitmap fitted into the area, and its centring offsets.
+    void Place(UINT w, UINT h, int& drawnWidth, int& drawnHeight, int& offsetX, int& offsetY) const;
     void DrawFailMark();
     void DrawErrorLine();
     void FreeCache();
-    // Allocates a pixel buffer, or throws CMemoryException when it is over the bound.
-    BYTE* AllocatePixels(std::uint64_t size);
-    // The scratch buffer that Decode fills: grown when too small, false when it cannot be had.
-    bool ReserveDecodeBuffer(std::uint64_t size);
-    void ReleaseDecodeBuffer();
+    int PanoramaRatio() const { return m_pPanoramaRatio ? *m_pPanoramaRatio : DefaultPanoramaRatio; }
 
     CDC* m_pDC;
     BYTE* m_pBits;
@@ -98,12 +106,11 @@ protected:
     int m_nClock;
     int m_nCacheSize;
     const int* m_pPanoramaRatio;
+    bool m_bPreviewsFromExif = false;
 
     // Largest single pixel buffer (decoded or bitmap) and library memory one picture may take;
     // a picture that needs more ends like a failed allocation.
     std::uint64_t m_nBufferLimit;
     // Scratch kept between decodes: fresh memory is slow to touch.
-    BYTE* m_pDecodeBuffer;
-    std::size_t m_nDecodeBufferSize;
-    BYTE* m_pReadBuffer;
+    PictureDecoder m_Decoder;
 };

@@ -37,17 +37,23 @@ bool CPicture::DecodeIntoCache()
     return true;
 }
 
-void CPicture::Preload(const CString& path)
+void CPicture::Adopt(const CString& path, DecodedBitmap bitmap)
 {
     m_strFile = path;
+    m_pBits = bitmap.pBits;
+    m_nWidth = bitmap.nWidth;
+    m_nHeight = bitmap.nHeight;
     try {
-        if (!LookupCache())
-            DecodeIntoCache();
+        StoreInCache();
     } catch (...) {
-        // Loading ahead is only a help: the picture fails again, visibly, when it is shown.
-        m_pBits = nullptr;
-        m_nWidth = m_nHeight = 0;
+        // The bitmap is gone; Show decodes the picture itself.
     }
+}
+
+bool CPicture::IsCached(const CString& path) const
+{
+    void* value = nullptr;
+    return m_mapCache.Lookup(path, value);
 }
 
 bool CPicture::LookupCache()

@@ -1,9 +1,10 @@
-#include "picture/Picture.h"
+#include "picture/PictureDecoder.h"
 
-#include "platform/window/Screen.h"
+#include "platform/core/Exceptions.h"
 
 #include <bit>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -28,24 +29,33 @@ void ConvertRow(const BYTE* in, const std::vector<std::size_t>& columns, BYTE* o
     target[1] = pixel[1];
     target[2] = pixel[0];
 }
+
+// A pixel buffer, or CMemoryException when it is over the limit or cannot be had.
+BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit)
+{
+    if (size > limit || size > SIZE_MAX)
+        AfxThrowMemoryException();
+    BYTE* pixels = new (std::nothrow) BYTE[static_cast<std::size_t>(size)];
+    if (!pixels)
+        AfxThrowMemoryException();
+    return pixels;
+}
 }
 
-void CPicture::MakeScreenDib()
+BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request)
 {
-    if (!m_pBits)
-        return;
-    const BYTE* source = m_pBits;
-    std::uint64_t w = m_nWidth;
-    std::uint64_t h = m_nHeight;
-    std::int64_t sw = GetSystemMetrics(SM_CXSCREEN);
-    std::int64_t sh = GetSystemMetrics(SM_CYSCREEN);
+    const BYTE* source = rows;
+    std::uint64_t w = width;
+    std::uint64_t h = height;
+    std::int64_t sw = request.screenWidth;
+    std::int64_t sh = request.screenHeight;
 
     // b / c is the reduction; 1 / 1 keeps the size.
     std::uint64_t b = 1;
     std::uint64_t c = 1;
     if (sw > 0 && sh > 0 && static_cast<std::int64_t>(h) > sh && static_cast<std::int64_t>(w) > sw) {
         bool wide = h * static_cast<std::uint64_t>(sw) < w * static_cast<std::uint64_t>(sh);
-        if (IsPanorama() != wide) {
+        if (IsPanoramaSize(width, height, request.previewMode, request.panoramaRatio) != wide) {
             b = static_cast<std::uint64_t>(sw);
             c = w;
         } else {
@@ -62,16 +72,8 @@ void CPicture::MakeScreenDib()
         nh = 1;
     std::uint64_t stride = Stride(nw);
     // Byte offset of every destination column's source pixel within a source row.
-    std::vector<std::size_t> columns;
-    BYTE* bitmap = nullptr;
-    try {
-        columns.resize(static_cast<std::size_t>(nw));
-        bitmap = AllocatePixels(nh * stride);
-    } catch (...) {
-        m_pBits = nullptr;
-        m_nWidth = m_nHeight = 0;
-        throw;
-    }
+    std::vector<std::size_t> columns(static_cast<std::size_t>(nw));
+    BYTE* bitmap = AllocatePixels(nh * stride, request.bufferLimit);
     for (std::uint64_t i = 0; i < nw; ++i)
         columns[i] = static_cast<std::size_t>(i * c / b * 3);
     std::size_t sourceStride = static_cast<std::size_t>(w * 3);
@@ -79,7 +81,7 @@ void CPicture::MakeScreenDib()
         ConvertRow(source + static_cast<std::size_t>(j * c / b) * sourceStride, columns,
                    bitmap + static_cast<std::size_t>((nh - 1 - j) * stride));
     ReleaseDecodeBuffer();
-    m_pBits = bitmap;
-    m_nWidth = static_cast<UINT>(nw);
-    m_nHeight = static_cast<UINT>(nh);
+    width = static_cast<UINT>(nw);
+    height = static_cast<UINT>(nh);
+    return bitmap;
 }

@@ -2,6 +2,7 @@
 // screen, and hands keys and mouse buttons to the main frame.
 #pragma once
 
+#include "picture/ReadAhead.h"
 #include "platform/afx/View.h"
 #include "platform/window/Cursor.h"
 
@@ -42,6 +43,13 @@ public:
     HCURSOR m_hCursorNoDrop = nullptr;
 
 protected:
+    // The pictures the next step either way shows, the way of the last step first.
+    void StartReadAhead();
+    void FillAround(CDC* pDC, const CRect& client, const CString& path);
+    bool m_bReadAhead = false;
+    PictureReadAhead m_ReadAhead;
+    int m_nShownIndex = -1;  // the list index shown last, which tells the way of a step
+
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnMButtonDown(UINT nFlags, CPoint point) override;

@@ -4,13 +4,20 @@
 // its page instead.
 #pragma once
 
+#include "picture/DecodeWorkers.h"
 #include "platform/afx/View.h"
 #include "platform/core/Geometry.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
 
 class CMainFrame;
 
 class CPreView : public CView {
 public:
+    ~CPreView() override { AbandonPreviews(); }
+
     // One-cell steps; the caller has just moved the frame's m_nCurrent by one, and the step
     // brings it back into the list.
     void StepNext();
@@ -48,7 +55,6 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnMButtonDown(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    void OnTimer(UINT_PTR nIDEvent) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
@@ -76,7 +82,10 @@ private:
     void SetZoneCursor(CPoint point);
 
     void FillCell(CDC* dc, int cell, COLORREF color);
-    void DrawPreview(CDC* dc, int cell, int index, bool setMaxSize);
+    void DrawPreview(CDC* dc, int cell, int index);
+    // Draws the preview of a cell that was just filled white when it costs no decode, and
+    // otherwise leaves the cell white for the decodes that follow.
+    void DrawPreviewIfCached(CDC* dc, int cell);
     // A null pen stands for the red one of the selected cell.
     void DrawCellFrame(CDC* dc, int cell, HGDIOBJ pen);
     void RoundCellCorners(CDC* dc, int cell);
@@ -87,11 +96,33 @@ private:
     void ScrollCells(CDC* dc, int dx);
     BOOL OnToolTipText(NMHDR* pNMHDR, LRESULT* pResult);
 
-    // A step that scrolls decodes the preview coming into view, nearly as costly as the
-    // picture itself. So once a step or a new list has been shown, the previews that the
-    // next step either way would bring in are decoded into the cache while the user looks.
-    static constexpr UINT_PTR kPrefetchTimer = 1;
-    static constexpr UINT kPrefetchDelay = 100;
-    void SchedulePrefetch();
-    void Prefetch(int index);
+    // Decoding a preview costs nearly as much as the picture, so none is decoded while a
+    // step or a new list draws: the picture view comes first. The cells that wait stay white
+    // and are decoded by the decoding threads (or one at a time when nothing else waits),
+    // and then the previews that the next step either way would bring in, so that the step
+    // finds them in the cache. Results are taken in the order they were asked for.
+    void ScheduleDecodes();
+    bool IsShown() const;
+    // The visible cell that shows the list index; -1 when none does.
+    int CellOfIndex(int index) const;
+    bool IsWanted(int index) const;
+    void RequestPreview(int index);
+    void PreviewDecoded(const DecodeJob* job);
+    // Draws or caches what a finished decode brought, unless its file has changed since.
+    void Deliver(DecodeJob& job, int index);
+    void AbandonPreviews();
+    // The steps of a scroll that keep the cells' readiness in line with their pixels.
+    void ScrolledLeft();
+    void ScrolledRight();
+
+    // Per visible cell: its preview is drawn (or marked as unreadable).
+    std::vector<bool> m_CellDrawn;
+    struct PendingPreview {
+        int index;
+        std::shared_ptr<DecodeJob> job;
+        bool done;
+    };
+    std::deque<PendingPreview> m_Pending;
+    // The last previews read ahead, so that one that cannot be read is not tried again.
+    CString m_strReadAhead[2];
 };

@@ -60,6 +60,8 @@ void CPreView::DrawPreviews()
         RoundCellCorners(dc, i);
     }
     m_pFrame->m_bInfoShown = FALSE;
+    // A new list, or the same one drawn again, asks for its previews afresh.
+    AbandonPreviews();
 
     // Before the first paint the film, and with it the cell size, is not there yet.
     if (count > 0 && m_nCellWidth == m_pFrame->m_nPreViewX) {
@@ -70,27 +72,42 @@ void CPreView::DrawPreviews()
         // A pane made narrower keeps the selected cell among the visible ones.
         if (m_nVisibleCells > 0 && m_nCurCell >= m_nVisibleCells)
             m_nCurCell = m_nVisibleCells - 1;
+        CPicture& picture = m_pFrame->m_PreViewPicture;
+        picture.SetPreviewMode(true);
+        picture.SetMaxSize(static_cast<UINT>(m_nCellWidth), static_cast<UINT>(m_nCellHeight));
+        m_CellDrawn.assign(static_cast<std::size_t>(std::max(m_nVisibleCells, 0)), false);
+        m_strReadAhead[0] = m_strReadAhead[1] = CString();
         for (int i = 0; i < m_nVisibleCells; ++i) {
-            DrawPreview(dc, i, PictureOfCell(i), true);
+            DrawPreviewIfCached(dc, i);
             RoundCellCorners(dc, i);
         }
         if (count > 1 && m_nVisibleCells > 0)
             DrawCellFrame(dc, m_nCurCell, nullptr);
-        SchedulePrefetch();
+        ScheduleDecodes();
+    } else {
+        m_CellDrawn.clear();
     }
     ReleaseDC(dc);
 }
 
-void CPreView::DrawPreview(CDC* dc, int cell, int index, bool setMaxSize)
+void CPreView::DrawPreview(CDC* dc, int cell, int index)
 {
     CPicture& picture = m_pFrame->m_PreViewPicture;
     picture.SetDC(dc);
     picture.SetArea(0, 0, m_nCellWidth, m_nCellHeight);
     picture.SetPosition(CellLeft(cell), kFilmEdge);
     picture.SetPreviewMode(true);
-    if (setMaxSize)
-        picture.SetMaxSize(static_cast<UINT>(m_nCellWidth), static_cast<UINT>(m_nCellHeight));
     picture.Show(CString(m_pFrame->m_Pictures[index]));
+    picture.SetDC(nullptr);
+}
+
+void CPreView::DrawPreviewIfCached(CDC* dc, int cell)
+{
+    const int index = PictureOfCell(cell);
+    if (!m_pFrame->m_PreViewPicture.IsCached(CString(m_pFrame->m_Pictures[index])))
+        return;
+    DrawPreview(dc, cell, index);
+    m_CellDrawn[static_cast<std::size_t>(cell)] = true;
 }
 
 void CPreView::DrawInfoButtons()

@@ -17,7 +17,7 @@ void CPreView::StepNext()
             ++m_nCurCell;
             UnmarkCell(m_nCurCell - 1);
             MarkCell(m_nCurCell);
-            SchedulePrefetch();
+            ScheduleDecodes();
             return;
         }
         // A pane too narrow for a single cell has nothing to scroll.
@@ -29,10 +29,11 @@ void CPreView::StepNext()
         ScrollCells(dc, -Pitch());
         DrawCellFrame(dc, m_nCurCell, nullptr);
         FillCell(dc, last, kWhite);
-        DrawPreview(dc, last, PictureOfCell(last), false);
+        ScrolledLeft();
+        DrawPreviewIfCached(dc, last);
         RoundCellCorners(dc, last);
         ReleaseDC(dc);
-        SchedulePrefetch();
+        ScheduleDecodes();
         return;
     }
     if (m_nCurCell >= count - 1) {
@@ -58,7 +59,7 @@ void CPreView::StepPrevious()
             --m_nCurCell;
             UnmarkCell(m_nCurCell + 1);
             MarkCell(m_nCurCell);
-            SchedulePrefetch();
+            ScheduleDecodes();
             return;
         }
         if (m_nVisibleCells <= 0)
@@ -68,10 +69,11 @@ void CPreView::StepPrevious()
         ScrollCells(dc, Pitch());
         FillCell(dc, 0, kWhite);
         DrawCellFrame(dc, m_nCurCell, nullptr);
-        DrawPreview(dc, 0, PictureOfCell(0), false);
+        ScrolledRight();
+        DrawPreviewIfCached(dc, 0);
         RoundCellCorners(dc, 0);
         ReleaseDC(dc);
-        SchedulePrefetch();
+        ScheduleDecodes();
         return;
     }
     if (m_nCurCell > 0) {
@@ -93,29 +95,19 @@ void CPreView::ScrollCells(CDC* dc, int dx)
     dc->ScrollDC(dx, 0, &band, &band, nullptr, nullptr);
 }
 
-void CPreView::SchedulePrefetch()
+// The cells' readiness moves with their pixels; the cell that comes in is white.
+void CPreView::ScrolledLeft()
 {
-    // Setting it again restarts it: only a pause after the last step decodes ahead.
-    SetTimer(kPrefetchTimer, kPrefetchDelay, nullptr);
+    if (m_CellDrawn.empty())
+        return;
+    m_CellDrawn.erase(m_CellDrawn.begin());
+    m_CellDrawn.push_back(false);
 }
 
-void CPreView::OnTimer(UINT_PTR nIDEvent)
+void CPreView::ScrolledRight()
 {
-    if (nIDEvent != kPrefetchTimer) {
-        CView::OnTimer(nIDEvent);
+    if (m_CellDrawn.empty())
         return;
-    }
-    KillTimer(kPrefetchTimer);
-    const int count = m_pFrame->m_nCount;
-    if (m_pFrame->m_bInfoShown || count <= FitCells() || m_nVisibleCells <= 0)
-        return;
-    if (m_nCurCell >= m_nMiddleCell)
-        Prefetch(PictureOfCell(m_nVisibleCells));
-    if (m_nCurCell <= m_nMiddleCell)
-        Prefetch(PictureOfCell(-1));
-}
-
-void CPreView::Prefetch(int index)
-{
-    m_pFrame->m_PreViewPicture.Preload(CString(m_pFrame->m_Pictures[index]));
+    m_CellDrawn.pop_back();
+    m_CellDrawn.insert(m_CellDrawn.begin(), false);
 }

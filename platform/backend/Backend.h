@@ -41,6 +41,9 @@ public:
     virtual std::uint64_t Now() const = 0;
     // The next input event, waiting at most timeoutMs (0: do not wait, -1: forever).
     virtual bool NextEvent(InputEvent& event, int timeoutMs) = 0;
+    // From any thread: a NextEvent that waits, or the next one, returns at once (with no event
+    // if none came), so that the loop sees work that other threads handed it.
+    virtual void Wake() = 0;
     // Shows the given area of the screen surface.
     virtual void Present(const Surface& screen, const CRect& area) = 0;
     virtual void SetCursor(const CursorImage* cursor) = 0;  // null: the arrow

@@ -39,6 +39,8 @@ bool HeadlessBackend::NextEvent(InputEvent& event, int timeoutMs)
         Close();
     }
     if (m_events.empty()) {
+        if (m_woken.exchange(false))
+            return false;
         if (timeoutMs > 0)
             m_now += static_cast<std::uint64_t>(timeoutMs);
         return false;

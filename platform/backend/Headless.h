@@ -6,6 +6,7 @@
 
 #include "platform/backend/Backend.h"
 
+#include <atomic>
 #include <deque>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     std::uint64_t Now() const override { return m_now; }
     // Never waits: while there is no input the waiting time passes on the virtual clock.
     bool NextEvent(InputEvent& event, int timeoutMs) override;
+    // A woken wait passes no time.
+    void Wake() override { m_woken = true; }
     void Present(const Surface& screen, const CRect& area) override;
     void SetCursor(const CursorImage* cursor) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
@@ -70,6 +73,7 @@ private:
     int m_width;
     int m_height;
     std::uint64_t m_now = 0;
+    std::atomic<bool> m_woken{false};
     std::deque<InputEvent> m_events;
     std::deque<int> m_answers;
     std::vector<ShownMessageBox> m_boxes;

@@ -112,6 +112,7 @@ public:
     int ScreenHeight() const override { return m_bounds.h; }
     std::uint64_t Now() const override { return SDL_GetTicks64(); }
     bool NextEvent(InputEvent& event, int timeoutMs) override;
+    void Wake() override;
     void Present(const Surface& screen, const CRect& area) override;
     void SetCursor(const CursorImage* cursor) override;
     void ShowCursor(bool visible) override;
@@ -141,6 +142,7 @@ private:
     bool m_lostCloseSent = false;
     bool m_guarded = false;
     std::jmp_buf m_guard;
+    Uint32 m_wakeEvent = static_cast<Uint32>(-1);
 };
 
 SdlBackend::~SdlBackend()
@@ -209,6 +211,7 @@ bool SdlBackend::Open(std::string& failure)
     if (!m_texture)
         return fail();
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    m_wakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     return true;
 }
@@ -281,6 +284,7 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs)
         if (m_lost)
             return CloseForLostDisplay(event, timeoutMs);
         int got = 0;
+        bool woken = false;
         Guarded([&] {
             SDL_Event sdlEvent;
             if (timeoutMs < 0) {
@@ -290,15 +294,26 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs)
                 got = now >= deadline ? SDL_PollEvent(&sdlEvent)
                                       : SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(deadline - now));
             }
-            if (got)
+            if (got && sdlEvent.type == m_wakeEvent)
+                woken = true;
+            else if (got)
                 Translate(sdlEvent);
         });
-        if (!got && !m_lost)
+        if ((!got && !m_lost) || woken)
             return false;
     }
     event = m_pending.front();
     m_pending.pop_front();
     return true;
+}
+
+void SdlBackend::Wake()
+{
+    if (m_wakeEvent == static_cast<Uint32>(-1))
+        return;
+    SDL_Event event{};
+    event.type = m_wakeEvent;
+    SDL_PushEvent(&event);
 }
 
 void SdlBackend::PushMouse(InputEvent::Type type, int x, int y, int button)

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 
 namespace {
 // The longest wait for input, so that a close signal is seen soon.
@@ -16,6 +18,47 @@ constexpr int kLongestWait = 200;
 // While messages keep coming (a held key, a short timer behind slow work) the screen still
 // shows what was drawn, at most this many milliseconds late.
 constexpr std::uint64_t kLongestPresentDelay = 40;
+
+// Tasks handed over by other threads; made before main, so before any thread can post.
+struct Inbox {
+    std::mutex lock;
+    std::deque<std::function<void()>> tasks;
+};
+Inbox g_inbox;
+
+bool InboxEmpty()
+{
+    std::lock_guard<std::mutex> guard(g_inbox.lock);
+    return g_inbox.tasks.empty();
+}
+
+bool RunOneInboxTask()
+{
+    std::function<void()> task;
+    {
+        std::lock_guard<std::mutex> guard(g_inbox.lock);
+        if (g_inbox.tasks.empty())
+            return false;
+        task = std::move(g_inbox.tasks.front());
+        g_inbox.tasks.pop_front();
+    }
+    task();
+    return true;
+}
+
+bool RunOneIdleTask()
+{
+    auto& tasks = TheWindowState().idleTasks;
+    if (tasks.empty())
+        return false;
+    const std::function<void()> task = std::move(tasks.front());
+    tasks.pop_front();
+    task();
+    return true;
+}
+
+// Nothing waits that the loop could deliver without the backend.
+bool NothingWaits() { return TheWindowState().queue.empty() && InboxEmpty(); }
 
 void PresentChanges()
 {
@@ -37,7 +80,8 @@ bool DeliverNext()
         WindowSystem::DispatchQueued(queued);
         return true;
     }
-    return WindowSystem::TranslateOneInput() || WindowSystem::DeliverOnePaint() || WindowSystem::DeliverOneTimer();
+    return RunOneInboxTask() || WindowSystem::TranslateOneInput() || WindowSystem::DeliverOnePaint() ||
+           WindowSystem::DeliverOneTimer();
 }
 
 // One message, input event, paint or timer; false when nothing waits.
@@ -104,7 +148,9 @@ int RunMessageLoop()
         if (state.quit)
             break;
         RunIdle();
-        if (state.queue.empty() && !state.quit)
+        if (!state.quit && RunOneIdleTask())
+            continue;
+        if (NothingWaits() && !state.quit)
             WaitForInput();
     }
     state.quit = false;
@@ -120,7 +166,7 @@ void RunModalLoop(const std::function<bool()>& finished)
         if (DeliverOne())
             continue;
         RunIdle();
-        if (!finished() && state.queue.empty() && !state.quit)
+        if (!finished() && NothingWaits() && !state.quit)
             WaitForInput();
     }
 }
@@ -129,12 +175,15 @@ void PumpUntilIdle()
 {
     WindowSystem::EnsureStarted();
     // The idle hook may post again; it runs until the queue stays empty.
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 100;) {
         while (DeliverOne()) {
         }
         RunIdle();
-        if (TheWindowState().queue.empty())
+        if (RunOneIdleTask())
+            continue;
+        if (NothingWaits())
             break;
+        ++round;
     }
 }
 
@@ -155,6 +204,17 @@ void PumpFor(std::uint64_t ms)
     headless->SetClock(end);
     PumpUntilIdle();
 }
+
+void PostToInterfaceThread(std::function<void()> task)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_inbox.lock);
+        g_inbox.tasks.push_back(std::move(task));
+    }
+    TheBackend().Wake();
+}
+
+void PostIdleTask(std::function<void()> task) { TheWindowState().idleTasks.push_back(std::move(task)); }
 
 void SetIdleHook(std::function<void()> hook) { TheWindowState().idleHook = std::move(hook); }
 

@@ -1,6 +1,7 @@
-// The message queue and its loops. Order of delivery: posted messages, then input from the
-// backend, then first paints, then one due timer; when none of these waits, the idle hook
-// runs and the screen's changed area goes to the backend.
+// The message queue and its loops. Order of delivery: posted messages, then tasks handed in
+// by other threads, then input from the backend, then first paints, then one due timer; when
+// none of these waits, the idle hook runs, the screen's changed area goes to the backend, and
+// then one idle task runs.
 #pragma once
 
 #include "platform/window/WinTypes.h"
@@ -13,6 +14,13 @@ class CWnd;
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int nExitCode);
+
+// From any thread: task runs on the interface thread, from the message loop, and the backend
+// is woken for it. Tasks run in the order they were handed in.
+void PostToInterfaceThread(std::function<void()> task);
+// Interface thread: task runs when nothing else waits and the screen shows what was drawn,
+// one task per turn of the loop, in order; work that must never delay a message or a key.
+void PostIdleTask(std::function<void()> task);
 
 // Runs until PostQuitMessage; returns its exit code (EXIT_FAILURE when the display was lost).
 int RunMessageLoop();

@@ -45,6 +45,7 @@ struct WindowState {
     std::vector<CWnd*> topLevel;  // bottom of the z-order first, in creation order
     std::deque<QueuedMessage> queue;
     std::deque<InputEvent> pendingInput;  // taken from the backend, not yet translated
+    std::deque<std::function<void()>> idleTasks;
     std::vector<WindowTimer> timers;
     std::vector<MSG> handling;  // messages being handled, innermost last
     CWnd* focus = nullptr;

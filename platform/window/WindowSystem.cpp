@@ -5,7 +5,9 @@
 #include "platform/window/Screen.h"
 #include "platform/window/WindowState.h"
 
+#include <cassert>
 #include <csignal>
+#include <thread>
 
 namespace {
 volatile std::sig_atomic_t g_closeSignal = 0;
@@ -16,6 +18,12 @@ extern "C" void OnCloseSignal(int) { g_closeSignal = 1; }
 WindowState& TheWindowState()
 {
     static WindowState state;
+#ifndef NDEBUG
+    // Windows, contexts, the queue and the screen belong to the thread that entered the
+    // window system first; other threads hand their results in through the inbox.
+    static const std::thread::id interfaceThread = std::this_thread::get_id();
+    assert(std::this_thread::get_id() == interfaceThread);
+#endif
     return state;
 }
 

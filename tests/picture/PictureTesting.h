@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 class TestPicture : public CPicture {
@@ -23,11 +24,7 @@ public:
     using CPicture::m_pBits;
     using CPicture::m_rcArea;
 
-    bool IsCached(const std::string& path) const
-    {
-        void* value = nullptr;
-        return m_mapCache.Lookup(path.c_str(), value);
-    }
+    bool IsCached(const std::string& path) const { return CPicture::IsCached(path.c_str()); }
 };
 
 constexpr std::uint32_t Grey = 0x808080;
@@ -47,6 +44,16 @@ inline bool Near(std::uint32_t pixel, int red, int green, int blue, int toleranc
     int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
         b = static_cast<int>(pixel & 0xFF);
     return std::abs(r - red) <= tolerance && std::abs(g - green) <= tolerance && std::abs(b - blue) <= tolerance;
+}
+
+// The pixels of two bitmaps of one size, without the fill bytes, which have no defined value.
+inline bool SamePixels(const BYTE* a, const BYTE* b, UINT width, UINT height)
+{
+    const std::size_t stride = (3 * std::size_t{width} + 3) / 4 * 4;
+    for (UINT y = 0; y < height; ++y)
+        if (std::memcmp(a + y * stride, b + y * stride, 3 * std::size_t{width}) != 0)
+            return false;
+    return true;
 }
 
 class PictureTest : public ::testing::Test {

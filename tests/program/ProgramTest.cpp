@@ -298,13 +298,20 @@ TEST_P(Program, ShowsStepsAndGoesToFullScreen)
     ASSERT_EQ(WaitFor([](const Shot& s) { return CheckPicture(s, kWindowedView, kPictures[0], false); }), "");
     ASSERT_TRUE(WaitForKeyboardFocus()) << "the program's window never took the keyboard focus";
 
-    // The film shows the previews in list order, the first one framed in red.
+    // The film shows the previews in list order, as they are decoded after the picture, the
+    // first one framed in red.
     CPoint film;
     ASSERT_TRUE(FindFilm(m_screen, film)) << "no sprocket holes near (" << kStripLeft << ", " << kStripTop << ")";
-    for (int cell = 0; cell < 3; ++cell) {
-        const std::uint32_t seen = m_screen.At(CellLeft(film, cell) + kCellWidth / 2, film.y + kCellTop + kCellHeight / 2);
-        EXPECT_TRUE(NearPixel(seen, kPictures[cell].colour)) << "cell " << cell << " shows " << Hex(seen);
-    }
+    EXPECT_EQ(WaitFor([&film](const Shot& s) {
+                  for (int cell = 0; cell < 3; ++cell) {
+                      const std::uint32_t seen =
+                          s.At(CellLeft(film, cell) + kCellWidth / 2, film.y + kCellTop + kCellHeight / 2);
+                      if (!NearPixel(seen, kPictures[cell].colour))
+                          return "cell " + std::to_string(cell) + " shows " + Hex(seen);
+                  }
+                  return std::string();
+              }),
+              "");
     auto frameOn = [&](int cell) {
         return [&film, cell](const Shot& s) {
             for (int other = 0; other < 4; ++other)

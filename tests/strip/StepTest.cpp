@@ -90,10 +90,13 @@ TEST_F(Stepping, APauseDecodesThePreviewsTheNextStepsBringIn)
     Previous();
     EXPECT_EQ(Cells(), (std::vector<int>{99, 0, 1, 2, 3}));
 
-    // Without the pause the preview is decoded by the step, and a missing file shows its mark.
+    // Without the pause the step leaves the cell white; its decode follows when nothing else
+    // waits, and a missing file shows its mark.
     ASSERT_EQ(std::remove(PicturePath(99).c_str()), 0);
     Previous();
     EXPECT_EQ(IndexInCell(0), -1);
+    EXPECT_FALSE(CellHas(0, Red));
+    PumpUntilIdle();
     EXPECT_TRUE(CellHas(0, Red));
 }
 
@@ -120,9 +123,11 @@ TEST_F(Stepping, AStepAfterAnUnreadableFileKeepsItsMarkAndDrawsTheNeighbours)
     Next();
     Next();
     Next();
+    PumpUntilIdle();
     EXPECT_TRUE(CellHas(4, Red));
     EXPECT_EQ(IndexInCell(3), 4);
     Next();
+    PumpUntilIdle();
     EXPECT_TRUE(CellHas(3, Red));
     EXPECT_EQ(IndexInCell(2), 4);
     EXPECT_EQ(IndexInCell(4), 6);

@@ -1,0 +1,110 @@
+// A small pool of decoding threads: each has its own decoder with its scratch buffers, and
+// touches no window, context or list; what it decodes goes back to the interface thread
+// through the message loop. Run inline, the same jobs are decoded on the interface thread as
+// idle tasks, one per turn, which keeps a virtual clock deterministic.
+#pragma once
+
+#include "picture/PictureDecoder.h"
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What tells one version of a file from another.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modified = 0;  // nanoseconds
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file the path names now; false when there is none.
+bool IdentityOf(const char* path, FileIdentity& identity);
+
+// One picture to decode. The interface thread fills path and request, the worker the rest;
+// the interface thread reads the results only once the job is finished.
+struct DecodeJob {
+    DecodeJob(std::string file, const DecodeRequest& decodeRequest) : path(std::move(file)), request(decodeRequest) {}
+    ~DecodeJob() { delete[] bitmap.pBits; }
+    DecodeJob(const DecodeJob&) = delete;
+    DecodeJob& operator=(const DecodeJob&) = delete;
+
+    // Takes the bitmap; the job no longer owns it.
+    DecodedBitmap TakeBitmap();
+    // Whether the file the path names now is the one that was read.
+    bool Unchanged() const;
+    // Whether the bitmap may be shown for path now: it is there, and the file is unchanged.
+    bool Matches() const { return bitmap.pBits && Unchanged(); }
+
+    const std::string path;
+    const DecodeRequest request;
+    // Set by the interface thread when the picture is no longer wanted; the decode stops at
+    // the next rows.
+    std::atomic<bool> abandoned{false};
+
+    DecodedBitmap bitmap;  // null: not decodable, abandoned or not yet decoded
+    FileIdentity identity;  // of the file read; all 0 when none could be opened
+    bool finished = false;  // guarded by the pool
+    bool claimed = false;   // a worker or the interface thread has begun it; guarded by the pool
+};
+
+class DecodeWorkers {
+public:
+    using Finished = std::function<void(const std::shared_ptr<DecodeJob>&)>;
+
+    // Made on the interface thread, after the window system, before any thread starts.
+    static DecodeWorkers& The();
+    ~DecodeWorkers();
+
+    // Decodes the job, then calls finished with it on the interface thread, also when it was
+    // abandoned.
+    void Submit(std::shared_ptr<DecodeJob> job, Finished finished);
+    // Interface thread: the job's decode is done when this returns, by a worker that had
+    // begun it or else here; finished still follows from the loop.
+    void Wait(DecodeJob& job);
+
+    // Inline: no threads; the default on the headless screen. Threads off also makes inline.
+    void SetInline(bool on) { m_bInline = on; }
+    void UseThreads(bool on) { m_bThreads = on; }
+    bool IsInline() const { return m_bInline || !m_bThreads; }
+    // For tests of the threads: returns once every job handed to the threads has finished
+    // and its result has been handed to the loop.
+    void WaitUntilIdle();
+
+    int ThreadCount() const { return static_cast<int>(m_threads.size()); }
+
+private:
+    DecodeWorkers();
+    void Work();
+    void PostInlineTask();
+    void RunInline();
+    void Run(DecodeJob& job, PictureDecoder& decoder);
+    // A worker's decode of a job: run, then marked finished for Wait.
+    void Finish(const std::shared_ptr<DecodeJob>& job, PictureDecoder& decoder);
+
+    struct Queued {
+        std::shared_ptr<DecodeJob> job;
+        Finished finished;
+    };
+    std::mutex m_lock;
+    std::condition_variable m_wake;      // workers: a job or the end
+    std::condition_variable m_finished;  // Wait, WaitUntilIdle
+    std::deque<Queued> m_queue;
+    int m_nBusy = 0;
+    bool m_bStop = false;
+    std::vector<std::thread> m_threads;
+    bool m_bInline;
+    bool m_bThreads = true;
+    std::weak_ptr<int> m_InlineTask;  // alive while the inline idle task waits or runs
+    // The interface thread's own, for jobs it decodes itself.
+    PictureDecoder m_Decoder;
+};

@@ -1,0 +1,293 @@
+#include "picture/PictureDecoder.h"
+
+#include "picture/ExifThumbnail.h"
+#include "picture/JpegFileSource.h"
+#include "platform/core/Exceptions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+// The library's error exit must not return; it jumps back into Decode.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings and trace messages are never shown.
+void OutputMessage(j_common_ptr) {}
+
+UINT DecodeFactor(UINT denominator)
+{
+    if (denominator >= 8)
+        return 8;
+    if (denominator >= 4)
+        return 4;
+    if (denominator >= 2)
+        return 2;
+    return 1;
+}
+
+bool Abandoned(const DecodeRequest& request)
+{
+    return request.abandoned && request.abandoned->load(std::memory_order_relaxed);
+}
+
+bool OutOfMemory(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE; }
+
+void ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex)
+{
+    BYTE* out = buffer + std::size_t{rowIndex} * width * 3;
+    for (UINT x = 0; x < width; ++x) {
+        out[0] = out[1] = out[2] = row[x];
+        out += 3;
+    }
+}
+
+// Four-component rows (CMYK, YCCK delivered as CMYK) to red, green, blue.
+void ConvertCmyk(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex, bool inverted)
+{
+    BYTE* out = buffer + std::size_t{rowIndex} * width * 3;
+    for (UINT x = 0; x < width; ++x) {
+        unsigned c = row[0], m = row[1], y = row[2], k = row[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // What is left of each primary after its ink and the black: (255 - ink) * (255 - black) / 255.
+        out[0] = static_cast<BYTE>((c * k + 127) / 255);
+        out[1] = static_cast<BYTE>((m * k + 127) / 255);
+        out[2] = static_cast<BYTE>((y * k + 127) / 255);
+        row += 4;
+        out += 3;
+    }
+}
+}
+
+
+
+bool IsPanoramaSize(UINT width, UINT height, bool previewMode, int panoramaRatio)
+{
+    if (previewMode || width == 0 || height == 0)
+        return false;
+    UINT ratio = width / height;
+    if (height / width > ratio)
+        ratio = height / width;
+    return static_cast<std::int64_t>(ratio) > panoramaRatio;
+}
+
+std::FILE* OpenPictureFile(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
+}
+
+PictureDecoder::~PictureDecoder()
+{
+    delete[] m_pDecodeBuffer;
+    delete[] m_pReadBuffer;
+}
+
+BYTE* PictureDecoder::DecodeRows(std::FILE* file, const DecodeRequest& request, UINT& width, UINT& height)
+{
+    return DecodeFrom(file, nullptr, 0, request, width, height);
+}
+
+BYTE* PictureDecoder::DecodeRows(const BYTE* data, std::size_t size, const DecodeRequest& request, UINT& width,
+                                 UINT& height)
+{
+    return DecodeFrom(nullptr, data, size, request, width, height);
+}
+
+DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& request)
+{
+    if (request.previewMode && request.exifThumbnail) {
+        if (!m_pReadBuffer)
+            m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
+        static_assert(kExifHeadSize <= JpegFileSourceBufferSize);
+        const std::size_t read = std::fread(m_pReadBuffer, 1, kExifHeadSize, file);
+        const std::string thumbnail = UsableExifThumbnail(m_pReadBuffer, read, request.maxWidth, request.maxHeight);
+        if (!thumbnail.empty()) {
+            DecodedBitmap bitmap =
+                Decode(reinterpret_cast<const BYTE*>(thumbnail.data()), thumbnail.size(), request);
+            if (bitmap.pBits)
+                return bitmap;
+        }
+        std::rewind(file);
+    }
+    UINT width = 0;
+    UINT height = 0;
+    BYTE* rows = DecodeRows(file, request, width, height);
+    return ToBitmap(rows, width, height, request);
+}
+
+DecodedBitmap PictureDecoder::Decode(const BYTE* data, std::size_t size, const DecodeRequest& request)
+{
+    UINT width = 0;
+    UINT height = 0;
+    BYTE* rows = DecodeRows(data, size, request, width, height);
+    return ToBitmap(rows, width, height, request);
+}
+
+DecodedBitmap PictureDecoder::ToBitmap(BYTE* rows, UINT width, UINT height, const DecodeRequest& request)
+{
+    DecodedBitmap bitmap;
+    if (!rows || width == 0 || height == 0)
+        return bitmap;
+    bitmap.pBits = MakeScreenDib(rows, width, height, request);
+    bitmap.nWidth = width;
+    bitmap.nHeight = height;
+    return bitmap;
+}
+
+BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
+                                 UINT& width, UINT& height)
+{
+    width = height = 0;
+    if (file && !m_pReadBuffer)
+        m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
+
+    jpeg_decompress_struct cinfo;
+    ErrorManager error;
+    cinfo.err = jpeg_std_error(&error.pub);
+    error.pub.error_exit = ErrorExit;
+    error.pub.output_message = OutputMessage;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        ReleaseDecodeBuffer();
+        width = height = 0;
+        // The library's own buffers could not be had: that is a failed allocation, not a bad file.
+        if (OutOfMemory(error.pub.msg_code))
+            AfxThrowMemoryException();
+        return nullptr;
+    }
+
+    jpeg_create_decompress(&cinfo);
+    if (file)
+        JpegFileSource(&cinfo, file, m_pReadBuffer);
+    else
+        jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    width = cinfo.image_width;
+    height = cinfo.image_height;
+
+    UINT d = 1;
+    if (request.maxWidth != 0 && request.maxHeight != 0) {
+        UINT qW = cinfo.image_width / request.maxWidth;
+        UINT qH = cinfo.image_height / request.maxHeight;
+        bool panorama = IsPanoramaSize(width, height, request.previewMode, request.panoramaRatio);
+        d = panorama ? (qW < qH ? qW : qH) : (qW > qH ? qW : qH);
+        if (d == 0)
+            d = 1;
+    }
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = DecodeFactor(d);
+    if (request.previewMode) {
+        cinfo.dct_method = JDCT_IFAST;
+        cinfo.do_fancy_upsampling = FALSE;
+        cinfo.do_block_smoothing = FALSE;
+    }
+    // YCCK is turned into CMYK by the library; CMYK becomes RGB below.
+    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
+        cinfo.out_color_space = JCS_CMYK;
+    cinfo.mem->max_memory_to_use = static_cast<long>(request.bufferLimit);
+
+    // Sized before the decoder starts, since a progressive file is read whole at its start.
+    jpeg_calc_output_dimensions(&cinfo);
+    std::uint64_t bytes = std::uint64_t{cinfo.output_width} * cinfo.output_height * 3;
+    if (!ReserveDecodeBuffer(bytes, request.bufferLimit)) {
+        jpeg_destroy_decompress(&cinfo);
+        width = height = 0;
+        AfxThrowMemoryException();
+    }
+
+    jpeg_start_decompress(&cinfo);
+    height = cinfo.output_height;
+    width = cinfo.output_width;
+    BYTE* buffer = m_pDecodeBuffer;
+    std::size_t rowBytes = std::size_t{width} * 3;
+    if (cinfo.out_color_components == 3) {
+        // Straight into the buffer, as many rows at a time as the decoder likes.
+        JSAMPROW rows[4];
+        JDIMENSION batch = cinfo.rec_outbuf_height < 4 ? static_cast<JDIMENSION>(cinfo.rec_outbuf_height) : 4;
+        while (cinfo.output_scanline < cinfo.output_height && !Abandoned(request)) {
+            JDIMENSION count = cinfo.output_height - cinfo.output_scanline;
+            if (count > batch)
+                count = batch;
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = buffer + (cinfo.output_scanline + i) * rowBytes;
+            jpeg_read_scanlines(&cinfo, rows, count);
+        }
+    } else {
+        JSAMPARRAY sample = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                       cinfo.output_width * cinfo.output_components, 1);
+        // Adobe's CMYK files store the inks inverted.
+        bool inverted = cinfo.saw_Adobe_marker;
+        while (cinfo.output_scanline < cinfo.output_height && !Abandoned(request)) {
+            jpeg_read_scanlines(&cinfo, sample, 1);
+            UINT r = cinfo.output_scanline - 1;
+            if (cinfo.out_color_components == 1)
+                ExpandGray(sample[0], width, buffer, r);
+            else if (cinfo.out_color_components == 4)
+                ConvertCmyk(sample[0], width, buffer, r, inverted);
+            else
+                std::memset(buffer + r * rowBytes, 0, rowBytes);
+        }
+    }
+    if (cinfo.output_scanline < cinfo.output_height) {
+        jpeg_destroy_decompress(&cinfo);
+        width = height = 0;
+        return nullptr;
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return buffer;
+}
+
+bool PictureDecoder::ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit)
+{
+    if (size > limit || size > SIZE_MAX)
+        return false;
+    if (size <= m_nDecodeBufferSize)
+        return true;
+    delete[] m_pDecodeBuffer;
+    m_pDecodeBuffer = new (std::nothrow) BYTE[static_cast<std::size_t>(size)];
+    m_nDecodeBufferSize = m_pDecodeBuffer ? static_cast<std::size_t>(size) : 0;
+    return m_pDecodeBuffer != nullptr;
+}
+
+void PictureDecoder::ReleaseDecodeBuffer()
+{
+    if (m_nDecodeBufferSize <= m_nKeptSize)
+        return;
+    delete[] m_pDecodeBuffer;
+    m_pDecodeBuffer = nullptr;
+    m_nDecodeBufferSize = 0;
+}

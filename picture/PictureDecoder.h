@@ -1,0 +1,92 @@
+// The decode of one JPEG into the bitmap the screen shows, apart from any window, metrics,
+// cursor or picture object: everything that decides the result is in the request, so that
+// the interface thread and the decoding threads make exactly the same bitmaps.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+struct DecodeRequest {
+    // Limits that choose the decoder's reduction; 0 = no reduction.
+    UINT maxWidth = 0;
+    UINT maxHeight = 0;
+    // The screen the bitmap is reduced for; 0 = no reduction.
+    int screenWidth = 0;
+    int screenHeight = 0;
+    // Fast decoding, and no panorama rule.
+    bool previewMode = false;
+    // In preview mode, from the camera's thumbnail when it may stand for the picture.
+    bool exifThumbnail = false;
+    int panoramaRatio = 2;
+    // Largest single pixel buffer and library memory one picture may take; more ends like a
+    // failed allocation.
+    std::uint64_t bufferLimit = std::uint64_t{1} << 30;
+    // When set, the decode stops between rows once it turns true, with no bitmap.
+    const std::atomic<bool>* abandoned = nullptr;
+
+    // Requests that give the same bitmap.
+    bool SameAs(const DecodeRequest& other) const
+    {
+        return maxWidth == other.maxWidth && maxHeight == other.maxHeight && screenWidth == other.screenWidth &&
+               screenHeight == other.screenHeight && previewMode == other.previewMode &&
+               exifThumbnail == other.exifThumbnail &&
+               panoramaRatio == other.panoramaRatio && bufferLimit == other.bufferLimit;
+    }
+};
+
+// A bottom-up 24-bit BGR bitmap, rows padded to 4 bytes; the pixels are new[]-allocated and
+// belong to whoever holds it. Null pixels: there is no picture.
+struct DecodedBitmap {
+    BYTE* pBits = nullptr;
+    UINT nWidth = 0;
+    UINT nHeight = 0;
+};
+
+bool IsPanoramaSize(UINT width, UINT height, bool previewMode, int panoramaRatio);
+
+// Opens a regular file for reading; a fifo or a device could wait for ever. Null on failure.
+std::FILE* OpenPictureFile(const char* path);
+
+// Decodes with scratch buffers of its own, reused from one picture to the next; one per
+// thread.
+class PictureDecoder {
+public:
+    // A decode buffer up to keptSize bytes is kept for the next decode; a larger one goes at
+    // once.
+    explicit PictureDecoder(std::size_t keptSize = std::size_t{64} << 20) : m_nKeptSize(keptSize) {}
+    ~PictureDecoder();
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    // The decoded pixels, top-down rows of red, green, blue without padding, in the scratch
+    // buffer (valid until the next decode); width and height are set, both 0 with a null
+    // result when the data cannot be decoded. Throws CMemoryException when memory fails.
+    BYTE* DecodeRows(std::FILE* file, const DecodeRequest& request, UINT& width, UINT& height);
+    BYTE* DecodeRows(const BYTE* data, std::size_t size, const DecodeRequest& request, UINT& width, UINT& height);
+    // The bitmap of decoded rows, reduced for the request's screen; width and height become
+    // the bitmap's. Throws CMemoryException.
+    BYTE* MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request);
+
+    // Both steps, or the usable EXIF thumbnail when the request asks for it; a null bitmap
+    // when the data cannot be decoded. Throws CMemoryException.
+    DecodedBitmap Decode(std::FILE* file, const DecodeRequest& request);
+    DecodedBitmap Decode(const BYTE* data, std::size_t size, const DecodeRequest& request);
+
+private:
+    BYTE* DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
+                     UINT& width, UINT& height);
+    DecodedBitmap ToBitmap(BYTE* rows, UINT width, UINT height, const DecodeRequest& request);
+    // The scratch buffer that a decode fills: grown when too small, false when it cannot be had.
+    bool ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit);
+    // A very large decode buffer is not kept for the next picture.
+    void ReleaseDecodeBuffer();
+
+    std::size_t m_nKeptSize;
+    BYTE* m_pDecodeBuffer = nullptr;
+    std::size_t m_nDecodeBufferSize = 0;
+    BYTE* m_pReadBuffer = nullptr;
+};

@@ -1,0 +1,27 @@
+// The next and the previous picture of the list, decoded ahead while the user looks at one,
+// into at most two slots, exactly as the picture object would decode them for the current
+// view and screen. A slot is used only when its file is still the one decoded.
+#pragma once
+
+#include "picture/DecodeWorkers.h"
+#include "picture/Picture.h"
+
+#include <memory>
+
+class PictureReadAhead {
+public:
+    ~PictureReadAhead() { Clear(); }
+
+    // Before the picture shows path: a slot that holds it (waiting for its decode when one
+    // is under way) gives its bitmap to the picture's cache, as a decode would have; a file
+    // deleted, moved or rewritten since, a failed decode or other settings leave the picture
+    // to load it itself.
+    void Use(const CString& path, CPicture& picture, const DecodeRequest& request);
+    // After a picture is shown: the slots hold first and second, first wanted first; work for
+    // any other picture is abandoned. Pictures in the cache need no slot.
+    void Start(const CString& first, const CString& second, const CPicture& picture, const DecodeRequest& request);
+    void Clear();
+
+private:
+    std::shared_ptr<DecodeJob> m_Slots[2];
+};

@@ -1,0 +1,96 @@
+#include "tests/app/AppFixture.h"
+
+#include "platform/window/MessageLoop.h"
+#include "tests/support/JpegWriter.h"
+
+#include <filesystem>
+
+namespace {
+
+class StepsWithReadAhead : public AppTest {
+protected:
+    // Pictures of every kind the view shows differently: a photograph larger than the screen,
+    // a wide panorama, gray, CMYK, a file that is no picture, a small one.
+    void WriteKinds()
+    {
+        std::filesystem::remove_all(Folder());
+        pictures.MakeDir("Pics");
+        WriteJpeg(PicturePath(1), 1600, 1200, JpegColor::Rgb, PhotoLike(1600, 1200));
+        WriteJpeg(PicturePath(2), 4000, 600, JpegColor::Rgb, PhotoLike(4000, 600));
+        WriteJpeg(PicturePath(3), 900, 700, JpegColor::Gray,
+                  [](int x, int y, std::uint8_t* out) { out[0] = static_cast<std::uint8_t>(x ^ y); });
+        WriteJpeg(PicturePath(4), 700, 500, JpegColor::Cmyk, [](int x, int y, std::uint8_t* out) {
+            out[0] = static_cast<std::uint8_t>(x);
+            out[1] = static_cast<std::uint8_t>(y);
+            out[2] = 40;
+            out[3] = 200;
+        });
+        pictures.WriteFile("Pics/p05.jpg", "no picture");
+        WriteJpeg(PicturePath(6), 64, 48, JpegColor::Rgb, SolidRgb(200, 30, 90));
+    }
+
+    struct Run {
+        std::vector<std::vector<std::uint32_t>> screens;
+        std::vector<bool> cached;
+    };
+    // Starts with the setting, presses the keys one after the other and keeps the screen
+    // after each, then which pictures the picture cache holds.
+    Run Steps(int readAhead, const std::vector<std::string>& words, const std::vector<UINT>& keys)
+    {
+        WriteSettings("\"ReadAhead\"=dword:0000000" + std::to_string(readAhead) +
+                      "\n\"PictureCacheSize\"=dword:00000002\n");
+        WriteKinds();
+        std::vector<std::string> all = {"path", "$DIR"};
+        all.insert(all.end(), words.begin(), words.end());
+        Run run;
+        if (!Start(all))
+            return run;
+        Frame().SetActiveView(&View());
+        for (const UINT key : keys) {
+            Key(key);
+            const Surface& shown = screen->Framebuffer();
+            std::vector<std::uint32_t> pixels;
+            for (int y = 0; y < shown.Height(); ++y)
+                pixels.insert(pixels.end(), shown.Row(y), shown.Row(y) + shown.Width());
+            run.screens.push_back(std::move(pixels));
+        }
+        for (int i = 1; i <= 6; ++i)
+            run.cached.push_back(Frame().m_Picture.IsCached(CString(PicturePath(i).c_str())));
+        TearDown();
+        return run;
+    }
+};
+
+// Every step shows the same pixels with the read-ahead as without, in the window and in full
+// screen, forward and back, and the picture cache ends with the same pictures.
+TEST_F(StepsWithReadAhead, EveryStepShowsWhatItShowsWithout)
+{
+    const std::vector<UINT> keys = {' ', ' ', ' ', ' ', ' ', ' ', ' ', VK_BACK, VK_BACK, VK_BACK};
+    for (const auto& words : {std::vector<std::string>{}, std::vector<std::string>{"viewmode", "fullscreen"}}) {
+        SCOPED_TRACE(words.empty() ? "window" : "full screen");
+        const Run with = Steps(1, words, keys);
+        const Run without = Steps(0, words, keys);
+        ASSERT_EQ(with.screens.size(), keys.size());
+        ASSERT_EQ(without.screens.size(), keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_TRUE(with.screens[i] == without.screens[i]) << "step " << i + 1;
+        EXPECT_EQ(with.cached, without.cached);
+    }
+}
+
+// Keys pressed faster than the pictures decode all count, and the last one decides.
+TEST_F(StepsWithReadAhead, KeysFasterThanTheDecodesEndOnTheRightPicture)
+{
+    WriteSettings();
+    StartWithPictures(12, {}, 1600, 1200);
+    for (int i = 0; i < 7; ++i)
+        screen->Key(' ');
+    screen->Key(VK_BACK);
+    Pump();
+    EXPECT_EQ(Shown(), 7);
+    EXPECT_EQ(Frame().m_nCurrent, 6);
+    const std::uint32_t centre = PixelAt(ViewCentre().x, ViewCentre().y);
+    EXPECT_TRUE(Near(static_cast<int>((centre >> 16) & 0xFF), 140));
+    EXPECT_TRUE(Near(static_cast<int>(centre & 0xFF), 110));
+}
+}  // namespace
