@@ -1,6 +1,5 @@
 #include "tests/support/app/AppTest.h"
 
-#include "platform/window/MessageLoop.h"
 #include "tests/support/JpegWriter.h"
 
 #include <filesystem>
