@@ -19,6 +19,7 @@ enum class SettingId {
     PreViewCacheSize,
     ReadAhead,
     PreviewsFromExif,
+    AutoRotate,
 };
 
 struct Setting {

@@ -20,9 +20,12 @@ CMainFrame::CMainFrame()
     m_nPreViewY = ReadSetting(key, SettingId::PreViewY);
     m_nPanoramaRatio = ReadSetting(key, SettingId::PanoramaRatio);
     m_nAutoShowDelay = ReadSetting(key, SettingId::AutoShowDelay);
+    const bool autoRotate = ReadSetting(key, SettingId::AutoRotate) != 0;
     key.Close();
     m_Picture.SetPanoramaRatio(&m_nPanoramaRatio);
     m_PreViewPicture.SetPanoramaRatio(&m_nPanoramaRatio);
+    m_Picture.SetAutoRotate(autoRotate);
+    m_PreViewPicture.SetAutoRotate(autoRotate);
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)

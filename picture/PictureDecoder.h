@@ -20,6 +20,8 @@ struct DecodeRequest {
     // Fast decoding, and no panorama rule.
     bool previewMode = false;
     int panoramaRatio = 2;
+    // Turn the picture upright as its EXIF orientation says; off, the stored pixels are shown.
+    bool autoRotate = true;
     // Largest single pixel buffer and library memory one picture may take; more ends like a
     // failed allocation.
     std::uint64_t bufferLimit = std::uint64_t{1} << 30;
@@ -31,7 +33,8 @@ struct DecodeRequest {
     {
         return maxWidth == other.maxWidth && maxHeight == other.maxHeight && screenWidth == other.screenWidth &&
                screenHeight == other.screenHeight && previewMode == other.previewMode &&
-               panoramaRatio == other.panoramaRatio && bufferLimit == other.bufferLimit;
+               panoramaRatio == other.panoramaRatio && autoRotate == other.autoRotate &&
+               bufferLimit == other.bufferLimit;
     }
 };
 
@@ -64,9 +67,12 @@ public:
     // result when the data cannot be decoded. Throws CMemoryException when memory fails.
     BYTE* DecodeRows(std::FILE* file, const DecodeRequest& request, UINT& width, UINT& height);
     BYTE* DecodeRows(const BYTE* data, std::size_t size, const DecodeRequest& request, UINT& width, UINT& height);
-    // The bitmap of decoded rows, reduced for the request's screen; width and height become
-    // the bitmap's. Throws CMemoryException.
-    BYTE* MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request);
+    // How the rows last decoded are turned to stand upright (an EXIF orientation, 1 to 8); 1
+    // when the request does not turn pictures or the file says nothing.
+    int Orientation() const { return m_nOrientation; }
+    // The bitmap of decoded rows, turned and mirrored as the orientation says and reduced for
+    // the request's screen; width and height become the bitmap's. Throws CMemoryException.
+    BYTE* MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request, int orientation);
 
     // Both steps; a null bitmap when the data cannot be decoded. Throws CMemoryException.
     DecodedBitmap Decode(std::FILE* file, const DecodeRequest& request);
@@ -85,7 +91,12 @@ private:
     BYTE* m_pDecodeBuffer = nullptr;
     std::size_t m_nDecodeBufferSize = 0;
     BYTE* m_pReadBuffer = nullptr;
+    BYTE* m_pExifBuffer = nullptr;
+    int m_nOrientation = 1;
 };
+
+// Whether the orientation turns the picture a quarter, so that its sides change places.
+inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
 // Allocates a pixel buffer, or throws CMemoryException when it is over the limit or fails.
 BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit);

@@ -1,0 +1,172 @@
+// Photos turned upright by their EXIF orientation, and EXIF segments that must not be trusted.
+#include "picture/ExifReader.h"
+#include "tests/picture/PictureTesting.h"
+#include "tests/support/ExifSegment.h"
+
+#include <cstdint>
+#include <fstream>
+
+namespace {
+// Where the pixel at (x, y) of the upright picture, upright size w x h, is stored for each
+// orientation: how a camera held sideways or upside down writes it.
+void StoredPosition(int orientation, int w, int h, int x, int y, int& storedX, int& storedY)
+{
+    switch (orientation) {
+    case 2: storedX = w - 1 - x; storedY = y; break;          // mirrored left to right
+    case 3: storedX = w - 1 - x; storedY = h - 1 - y; break;  // upside down
+    case 4: storedX = x; storedY = h - 1 - y; break;          // mirrored top to bottom
+    case 5: storedX = y; storedY = x; break;                  // mirrored along the diagonal
+    case 6: storedX = y; storedY = w - 1 - x; break;          // camera turned right: top stored at the left
+    case 7: storedX = h - 1 - y; storedY = w - 1 - x; break;  // mirrored along the other diagonal
+    case 8: storedX = h - 1 - y; storedY = x; break;          // camera turned left
+    default: storedX = x; storedY = y; break;
+    }
+}
+
+// A photo whose upright picture is w x h, blue with a red square in its top left corner,
+// stored as a camera with that orientation stores it, the tag in its EXIF segment.
+std::string MarkedPhoto(const std::string& path, int orientation, int w, int h, int mark)
+{
+    const bool swapped = orientation >= 5;
+    const int storedWidth = swapped ? h : w;
+    const int storedHeight = swapped ? w : h;
+    std::vector<bool> red(static_cast<std::size_t>(storedWidth) * storedHeight, false);
+    for (int y = 0; y < mark; ++y)
+        for (int x = 0; x < mark; ++x) {
+            int sx = 0, sy = 0;
+            StoredPosition(orientation, w, h, x, y, sx, sy);
+            red[static_cast<std::size_t>(sy) * storedWidth + sx] = true;
+        }
+    const std::string jpeg = EncodeJpeg(storedWidth, storedHeight, JpegColor::Rgb, [&](int x, int y, std::uint8_t* rgb) {
+        const bool isRed = red[static_cast<std::size_t>(y) * storedWidth + x];
+        rgb[0] = isRed ? 255 : 0;
+        rgb[1] = 0;
+        rgb[2] = isRed ? 0 : 255;
+    });
+    // Both byte orders, as cameras write them.
+    std::ofstream(path, std::ios::binary) << WithApp1(jpeg, OrientationSegment(orientation, orientation % 2 == 0));
+    return path;
+}
+}  // namespace
+
+TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndNothingElse)
+{
+    for (bool bigEndian : {false, true})
+        for (int orientation = 0; orientation <= 9; ++orientation) {
+            SCOPED_TRACE(testing::Message() << orientation << (bigEndian ? " big-endian" : ""));
+            const std::string segment = OrientationSegment(orientation, bigEndian);
+            const int expected = orientation >= 1 && orientation <= 8 ? orientation : 1;
+            EXPECT_EQ(ExifOrientation(reinterpret_cast<const unsigned char*>(segment.data()), segment.size()),
+                      expected);
+        }
+    // As a LONG, or in the thumbnail's directory, it is not the picture's orientation.
+    ExifWriter asLong;
+    asLong.AddDirectory({{OrientationTag, 4, 1, 6}});
+    ExifWriter inThumbnail;
+    const std::uint32_t first = inThumbnail.AddDirectory({{0x010F, 2, 1, 0}});
+    inThumbnail.SetNext(first, inThumbnail.AddDirectory({{OrientationTag, 3, 1, 6}}));
+    for (const std::string& segment : {asLong.Payload(), inThumbnail.Payload(), std::string("Exif\0\0", 6),
+                                       std::string("JFIF\0\0II*\0", 10)})
+        EXPECT_EQ(ExifOrientation(reinterpret_cast<const unsigned char*>(segment.data()), segment.size()), 1);
+}
+
+// Each case holds a good orientation 6 behind the fault, or only through it.
+TEST(ExifOrientation, HostileSegmentsAreIgnored)
+{
+    struct Case {
+        const char* what;
+        std::string segment;
+        int orientation;
+    };
+    std::vector<Case> cases;
+    {
+        ExifWriter w;
+        w.AddDirectory({{OrientationTag, 3, 1, 6}});
+        w.FirstDirectory(0xFFFFFFF0);
+        cases.push_back({"first directory past the end", w.Payload(), 1});
+    }
+    {
+        ExifWriter w;
+        w.AddDirectory({{0x010F, 2, 100, 0x7FFFFFF0}, {OrientationTag, 3, 1, 6}});
+        w.Truncate(w.Size() - 10);
+        cases.push_back({"directory cut in its second entry", w.Payload(), 1});
+    }
+    {
+        ExifWriter w;
+        w.AddDirectory({{OrientationTag, 3, 0xFFFFFFFF, 8}});
+        cases.push_back({"orientation with a count of 2^32-1", w.Payload(), 1});
+    }
+    {
+        ExifWriter w;
+        w.AddDirectory({{OrientationTag, 3, 2, 0xFFFFFFFE}});
+        cases.push_back({"orientation values past the end", w.Payload(), 1});
+    }
+    {
+        ExifWriter w;
+        // A count of 2^32-1 before the tag; its size overflows 32 bits.
+        w.AddDirectory({{0x010F, 4, 0xFFFFFFFF, 8}, {OrientationTag, 3, 1, 6}});
+        cases.push_back({"a neighbour's count of 2^32-1", w.Payload(), 6});
+    }
+    for (bool bigEndian : {false, true}) {
+        ExifWriter w(bigEndian);
+        // The EXIF directory is the first one again, and so is the next directory.
+        const std::uint32_t first = w.AddDirectory({{OrientationTag, 3, 1, 6}, {0x8769, 4, 1, 8}}, 8);
+        EXPECT_EQ(first, 8u);
+        cases.push_back({bigEndian ? "loop of directories, big-endian" : "loop of directories", w.Payload(), 6});
+    }
+    {
+        ExifWriter w;
+        // Two directories that name each other, the tag in neither.
+        w.AddDirectory({{0x8769, 4, 1, 26}}, 26);
+        w.AddDirectory({{0x8769, 4, 1, 8}}, 8);
+        cases.push_back({"two directories in a loop", w.Payload(), 1});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A buffer of exactly the segment's size, so that the sanitizer sees any read beyond it.
+        std::vector<unsigned char> bytes(c.segment.begin(), c.segment.end());
+        EXPECT_EQ(ExifOrientation(bytes.data(), bytes.size()), c.orientation);
+    }
+}
+
+using OrientationTest = PictureTest;
+
+// The red mark lands in the top left corner of a picture of the upright size, whatever the
+// orientation, in the picture view's window and full screen and in a preview.
+TEST_F(OrientationTest, MarkedCornerStandsTopLeft)
+{
+    struct Mode {
+        const char* name;
+        bool preview, actualSize;
+        int area;  // square
+        int width, height;  // as drawn
+        int mark;
+    };
+    // An upright 48 x 80 picture with a 16-pixel mark; a preview cell fits it to 40 x 66.
+    const Mode modes[] = {
+        {"window", false, false, 600, 48, 80, 16},
+        {"full screen", false, true, 1024, 48, 80, 16},
+        {"strip", true, false, 66, 39, 66, 13},
+    };
+    for (const Mode& mode : modes)
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(testing::Message() << mode.name << ", orientation " << orientation);
+            const std::string path = MarkedPhoto(m_dir / "p.jpg", orientation, 48, 80, 16);
+            m_surface.Resize(1100, 800, Grey);
+            CPicture picture;
+            Ready(picture, mode.area, mode.area);
+            picture.SetPreviewMode(mode.preview);
+            picture.SetActualSize(mode.actualSize);
+            if (mode.preview)
+                picture.SetMaxSize(99, 66);
+            picture.Show(path.c_str());
+            const Box drawn = Changed();
+            EXPECT_EQ(drawn.right - drawn.left, mode.width);
+            EXPECT_EQ(drawn.bottom - drawn.top, mode.height);
+            const Box mark = Find(255, 0, 0);
+            EXPECT_NEAR(mark.left, drawn.left, 1);
+            EXPECT_NEAR(mark.top, drawn.top, 1);
+            EXPECT_NEAR(mark.right - mark.left, mode.mark, 2);
+            EXPECT_NEAR(mark.bottom - mark.top, mode.mark, 2);
+        }
+}
