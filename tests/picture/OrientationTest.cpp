@@ -170,3 +170,54 @@ TEST_F(OrientationTest, MarkedCornerStandsTopLeft)
             EXPECT_NEAR(mark.bottom - mark.top, mode.mark, 2);
         }
 }
+
+// On a 1024 x 768 screen, the decoder's reduction and the screen reduction see the turned size.
+TEST_F(OrientationTest, TurnedSizeIsWhatTheReductionsSee)
+{
+    struct Case {
+        int storedWidth, storedHeight, orientation;
+        UINT maxWidth, maxHeight;
+        UINT bitmapWidth, bitmapHeight;
+    };
+    const Case cases[] = {
+        // Shown 3072 x 2304, three times the limits: decoded at 1/2, fitted to the screen.
+        {2304, 3072, 6, 1024, 768, 1024, 768},
+        // Shown 1300 x 2400: decoded at 1/2 for its height, no screen reduction.
+        {2400, 1300, 8, 1024, 768, 650, 1200},
+        // A tall panorama shown 1200 x 6000: fitted to the screen's width.
+        {6000, 1200, 5, 0, 0, 1024, 5120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.storedWidth << " x " << c.storedHeight << ", " << c.orientation);
+        const std::string jpeg = EncodeJpeg(c.storedWidth, c.storedHeight, JpegColor::Rgb, SolidRgb(0, 0, 255));
+        const std::string path = m_dir.WriteFile("p.jpg", WithApp1(jpeg, OrientationSegment(c.orientation)));
+        CPicture picture;
+        Ready(picture);
+        picture.SetMaxSize(c.maxWidth, c.maxHeight);
+        picture.Show(path.c_str());
+        EXPECT_EQ(picture.m_nWidth, c.bitmapWidth);
+        EXPECT_EQ(picture.m_nHeight, c.bitmapHeight);
+    }
+}
+
+// A portrait photo that the camera stored as landscape fills the height of the picture view,
+// and without AutoRotate it is shown as stored, filling the width.
+TEST_F(OrientationTest, PortraitStoredAsLandscapeFillsTheHeight)
+{
+    const std::string path = MarkedPhoto(m_dir / "portrait.jpg", 6, 1200, 1600, 320);
+    for (bool autoRotate : {true, false}) {
+        SCOPED_TRACE(autoRotate ? "turned" : "as stored");
+        m_surface.Resize(1100, 800, Grey);
+        CPicture picture;
+        picture.SetAutoRotate(autoRotate);
+        Ready(picture, 800, 600);
+        picture.SetMaxSize(1024, 768);
+        picture.Show(path.c_str());
+        EXPECT_EQ(Changed(), autoRotate ? (Box{175, 0, 625, 600}) : (Box{0, 0, 800, 600}));
+        // The mark, 320 pixels of 1600 upright, is in the stored picture's bottom left corner.
+        const Box mark = Find(255, 0, 0);
+        EXPECT_EQ(mark.left, autoRotate ? 175 : 0);
+        EXPECT_EQ(mark.bottom, autoRotate ? 120 : 600);
+        EXPECT_NEAR(mark.right - mark.left, autoRotate ? 120 : 160, 2);
+    }
+}
