@@ -1,53 +1,9 @@
 // Photos turned upright by their EXIF orientation, and EXIF segments that must not be trusted.
 #include "picture/ExifReader.h"
 #include "tests/picture/PictureTesting.h"
-#include "tests/support/ExifSegment.h"
+#include "tests/support/ExifTesting.h"
 
 #include <cstdint>
-#include <fstream>
-
-namespace {
-// Where the pixel at (x, y) of the upright picture, upright size w x h, is stored for each
-// orientation: how a camera held sideways or upside down writes it.
-void StoredPosition(int orientation, int w, int h, int x, int y, int& storedX, int& storedY)
-{
-    switch (orientation) {
-    case 2: storedX = w - 1 - x; storedY = y; break;          // mirrored left to right
-    case 3: storedX = w - 1 - x; storedY = h - 1 - y; break;  // upside down
-    case 4: storedX = x; storedY = h - 1 - y; break;          // mirrored top to bottom
-    case 5: storedX = y; storedY = x; break;                  // mirrored along the diagonal
-    case 6: storedX = y; storedY = w - 1 - x; break;          // camera turned right: top stored at the left
-    case 7: storedX = h - 1 - y; storedY = w - 1 - x; break;  // mirrored along the other diagonal
-    case 8: storedX = h - 1 - y; storedY = x; break;          // camera turned left
-    default: storedX = x; storedY = y; break;
-    }
-}
-
-// A photo whose upright picture is w x h, blue with a red square in its top left corner,
-// stored as a camera with that orientation stores it, the tag in its EXIF segment.
-std::string MarkedPhoto(const std::string& path, int orientation, int w, int h, int mark)
-{
-    const bool swapped = orientation >= 5;
-    const int storedWidth = swapped ? h : w;
-    const int storedHeight = swapped ? w : h;
-    std::vector<bool> red(static_cast<std::size_t>(storedWidth) * storedHeight, false);
-    for (int y = 0; y < mark; ++y)
-        for (int x = 0; x < mark; ++x) {
-            int sx = 0, sy = 0;
-            StoredPosition(orientation, w, h, x, y, sx, sy);
-            red[static_cast<std::size_t>(sy) * storedWidth + sx] = true;
-        }
-    const std::string jpeg = EncodeJpeg(storedWidth, storedHeight, JpegColor::Rgb, [&](int x, int y, std::uint8_t* rgb) {
-        const bool isRed = red[static_cast<std::size_t>(y) * storedWidth + x];
-        rgb[0] = isRed ? 255 : 0;
-        rgb[1] = 0;
-        rgb[2] = isRed ? 0 : 255;
-    });
-    // Both byte orders, as cameras write them.
-    std::ofstream(path, std::ios::binary) << WithApp1(jpeg, OrientationSegment(orientation, orientation % 2 == 0));
-    return path;
-}
-}  // namespace
 
 TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndNothingElse)
 {
@@ -151,7 +107,7 @@ TEST_F(OrientationTest, MarkedCornerStandsTopLeft)
     for (const Mode& mode : modes)
         for (int orientation = 1; orientation <= 8; ++orientation) {
             SCOPED_TRACE(testing::Message() << mode.name << ", orientation " << orientation);
-            const std::string path = MarkedPhoto(m_dir / "p.jpg", orientation, 48, 80, 16);
+            const std::string path = m_dir.WriteFile("p.jpg", MarkedPhoto(orientation, 48, 80, 16));
             m_surface.Resize(1100, 800, Grey);
             CPicture picture;
             Ready(picture, mode.area, mode.area);
@@ -204,7 +160,7 @@ TEST_F(OrientationTest, TurnedSizeIsWhatTheReductionsSee)
 // and without AutoRotate it is shown as stored, filling the width.
 TEST_F(OrientationTest, PortraitStoredAsLandscapeFillsTheHeight)
 {
-    const std::string path = MarkedPhoto(m_dir / "portrait.jpg", 6, 1200, 1600, 320);
+    const std::string path = m_dir.WriteFile("portrait.jpg", MarkedPhoto(6, 1200, 1600, 320));
     for (bool autoRotate : {true, false}) {
         SCOPED_TRACE(autoRotate ? "turned" : "as stored");
         m_surface.Resize(1100, 800, Grey);

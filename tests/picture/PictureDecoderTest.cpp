@@ -1,5 +1,5 @@
 #include "tests/picture/PictureTesting.h"
-#include "tests/support/ExifSegment.h"
+#include "tests/support/ExifTesting.h"
 
 namespace {
 struct OwnedBitmap {

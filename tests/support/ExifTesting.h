@@ -1,6 +1,9 @@
 // EXIF segments (APP1 payloads) written by hand for tests: a TIFF header and directories of
-// twelve-byte entries in either byte order, so that broken ones are as easy to make as good ones.
+// twelve-byte entries in either byte order, so that broken ones are as easy to make as good ones;
+// and photos stored as a camera held sideways or upside down stores them.
 #pragma once
+
+#include "tests/support/JpegWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -45,3 +48,10 @@ constexpr std::uint16_t OrientationTag = 0x0112;
 std::string OrientationSegment(int orientation, bool bigEndian = false);
 // The JPEG with an APP1 segment of that payload right after its start marker.
 std::string WithApp1(const std::string& jpeg, const std::string& payload);
+
+// A JPEG whose upright picture, w x h, has the given pixels, stored as a camera with that
+// orientation stores it (sides swapped for 5 to 8), with the orientation in its EXIF segment;
+// odd orientations in big-endian, even ones in little-endian segments.
+std::string OrientedPhoto(int orientation, int w, int h, const JpegPixel& upright);
+// Upright blue with a red square of mark pixels in the top left corner.
+std::string MarkedPhoto(int orientation, int w, int h, int mark);

@@ -1,6 +1,23 @@
-#include "tests/support/ExifSegment.h"
+#include "tests/support/ExifTesting.h"
 
 #include <stdexcept>
+
+namespace {
+// Where the pixel at (x, y) of the upright picture, w x h, is stored for each orientation.
+void StoredPosition(int orientation, int w, int h, int x, int y, int& storedX, int& storedY)
+{
+    switch (orientation) {
+    case 2: storedX = w - 1 - x; storedY = y; break;          // mirrored left to right
+    case 3: storedX = w - 1 - x; storedY = h - 1 - y; break;  // upside down
+    case 4: storedX = x; storedY = h - 1 - y; break;          // mirrored top to bottom
+    case 5: storedX = y; storedY = x; break;                  // mirrored along the diagonal
+    case 6: storedX = y; storedY = w - 1 - x; break;          // camera turned right: the top stored at the left
+    case 7: storedX = h - 1 - y; storedY = w - 1 - x; break;  // mirrored along the other diagonal
+    case 8: storedX = h - 1 - y; storedY = x; break;          // camera turned left
+    default: storedX = x; storedY = y; break;
+    }
+}
+}  // namespace
 
 ExifWriter::ExifWriter(bool bigEndian) : m_bigEndian(bigEndian), m_tiff(8, '\0')
 {
@@ -70,4 +87,34 @@ std::string WithApp1(const std::string& jpeg, const std::string& payload)
     segment += static_cast<char>(length >> 8);
     segment += static_cast<char>(length & 0xFF);
     return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+}
+
+std::string OrientedPhoto(int orientation, int w, int h, const JpegPixel& upright)
+{
+    const bool swapped = orientation >= 5 && orientation <= 8;
+    const int storedWidth = swapped ? h : w;
+    std::vector<std::uint8_t> stored(static_cast<std::size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sx = 0, sy = 0;
+            StoredPosition(orientation, w, h, x, y, sx, sy);
+            upright(x, y, &stored[(static_cast<std::size_t>(sy) * storedWidth + sx) * 3]);
+        }
+    const std::string jpeg = EncodeJpeg(storedWidth, swapped ? w : h, JpegColor::Rgb, [&](int x, int y, std::uint8_t* rgb) {
+        const std::uint8_t* pixel = &stored[(static_cast<std::size_t>(y) * storedWidth + x) * 3];
+        rgb[0] = pixel[0];
+        rgb[1] = pixel[1];
+        rgb[2] = pixel[2];
+    });
+    return WithApp1(jpeg, OrientationSegment(orientation, orientation % 2 == 1));
+}
+
+std::string MarkedPhoto(int orientation, int w, int h, int mark)
+{
+    return OrientedPhoto(orientation, w, h, [mark](int x, int y, std::uint8_t* rgb) {
+        const bool red = x < mark && y < mark;
+        rgb[0] = red ? 255 : 0;
+        rgb[1] = 0;
+        rgb[2] = red ? 0 : 255;
+    });
 }
