@@ -1,8 +1,9 @@
 // Showing pictures, each beside libjpeg-turbo's own decoding of the same file at the same scale.
+#include "picture/ExifThumbnail.h"
 #include "picture/Picture.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Screen.h"
-#include "tests/support/ExifTesting.h"
+#include "tests/support/ExifWriter.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -72,6 +73,7 @@ struct Files {
     std::string panorama[2];  // 12000 x 2000
     std::string upright[2];   // the photo with EXIF orientation 1
     std::string turned[2];    // and with orientation 6, which shows it 4000 x 6000
+    std::string camera;       // 4000 x 3000 with a 160 x 120 EXIF thumbnail
 
     Files()
     {
@@ -89,6 +91,9 @@ struct Files {
         bytes = EncodeJpeg(12000, 2000, JpegColor::Rgb, PhotoLike(12000, 2000));
         panorama[0] = dir.WriteFile("panorama-a.jpg", bytes);
         panorama[1] = dir.WriteFile("panorama-b.jpg", bytes);
+        camera = dir.WriteFile("camera.jpg", WithExifThumbnail(ReadWholeFile(preview[0]),
+                                                               EncodeJpeg(160, 120, JpegColor::Rgb, PhotoLike(160, 120)),
+                                                               4000, 3000));
         std::printf("6000 x 4000 file: %.1f MB\n", static_cast<double>(std::filesystem::file_size(photo[0])) / 1e6);
     }
 };
@@ -251,5 +256,48 @@ void PeakMemoryHuge(benchmark::State& state)
 }
 BENCHMARK(PeakMemoryHuge)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
+
+// A preview from the camera's thumbnail, file to bitmap, beside reading the whole file.
+void PreviewFromThumbnail(benchmark::State& state)
+{
+    const std::string& path = TheFiles().camera;
+    DecodeRequest request;
+    request.maxWidth = 99;
+    request.maxHeight = 66;
+    request.screenWidth = 1920;
+    request.screenHeight = 1080;
+    request.previewMode = true;
+    request.exifThumbnail = true;
+    PictureDecoder decoder;
+    Paired(
+        state,
+        [&] {
+            std::FILE* file = OpenPictureFile(path.c_str());
+            const DecodedBitmap bitmap = decoder.Decode(file, request);
+            std::fclose(file);
+            if (bitmap.nWidth != 160)
+                state.SkipWithError("the thumbnail was not used");
+            delete[] bitmap.pBits;
+        },
+        [&] { benchmark::DoNotOptimize(ReadWholeFile(path).size()); });
+}
+BENCHMARK(PreviewFromThumbnail)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Finding and checking the thumbnail with libexif, beside the 1/8 decode it spares; a fixed
+// count of rounds, since ours alone would ask for many thousands of them.
+void ExifLookup(benchmark::State& state)
+{
+    const std::string head = ReadWholeFile(TheFiles().camera).substr(0, kExifHeadSize);
+    ReferenceDecoder decoder(ReadWholeFile(TheFiles().preview[0]));
+    Paired(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(
+                UsableExifThumbnail(reinterpret_cast<const BYTE*>(head.data()), head.size(), 99, 66, true)
+                    .thumbnail.size());
+        },
+        [&] { decoder.Decode(8, true); });
+}
+BENCHMARK(ExifLookup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 BENCHMARK_MAIN();

@@ -68,6 +68,7 @@ DecodeRequest CPicture::Request(int screenWidth, int screenHeight) const
     request.screenWidth = screenWidth;
     request.screenHeight = screenHeight;
     request.previewMode = m_bPreviewMode;
+    request.exifThumbnail = m_bPreviewMode && m_bPreviewsFromExif;
     request.panoramaRatio = m_pPanoramaRatio ? *m_pPanoramaRatio : DefaultPanoramaRatio;
     request.autoRotate = m_bAutoRotate;
     request.bufferLimit = m_nBufferLimit;

@@ -44,6 +44,9 @@ public:
         m_nMaxHeight = maxHeight;
     }
     void SetCacheSize(int n) { m_nCacheSize = n; }
+    // Previews from the camera's thumbnail where it may stand for the picture, for decodes
+    // made from Request.
+    void SetPreviewsFromExif(bool on) { m_bPreviewsFromExif = on; }
     // The owner's panorama ratio, read at every test so that a changed setting counts at once.
     void SetPanoramaRatio(const int* ratio) { m_pPanoramaRatio = ratio; }
     // Whether pictures are turned upright by their EXIF orientation; otherwise the stored
@@ -52,10 +55,6 @@ public:
 
     // Loads the picture (from the cache or the file) and draws it; never throws.
     void Show(const CString& path);
-    // Decodes the picture into the cache when it is not there, drawing nothing and without
-    // the wait cursor: loading ahead while the user looks at another one. The picture last
-    // shown stays the current one. Never throws.
-    void Preload(const CString& path);
     // Stores a bitmap decoded elsewhere for path in the cache, as a decode of Show would, and
     // makes it the current one; the cache takes the pixels. Never throws.
     void Adopt(const CString& path, DecodedBitmap bitmap);
@@ -104,6 +103,7 @@ protected:
     int m_nClock;
     int m_nCacheSize;
     const int* m_pPanoramaRatio;
+    bool m_bPreviewsFromExif = false;
     bool m_bAutoRotate;
 
     // Largest single pixel buffer (decoded or bitmap) and library memory one picture may take;

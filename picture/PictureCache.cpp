@@ -37,26 +37,6 @@ bool CPicture::DecodeIntoCache()
     return true;
 }
 
-void CPicture::Preload(const CString& path)
-{
-    if (IsCached(path))
-        return;
-    const CString shown = m_strFile;
-    m_strFile = path;
-    try {
-        DecodeIntoCache();
-    } catch (...) {
-        // Loading ahead is only a help: the picture fails again, visibly, when it is shown.
-    }
-    // The picture shown last stays current, unless making room took its bitmap.
-    m_strFile = shown;
-    void* value = nullptr;
-    const PictureCacheEntry* entry = m_mapCache.Lookup(shown, value) ? static_cast<PictureCacheEntry*>(value) : nullptr;
-    m_pBits = entry ? entry->pBits : nullptr;
-    m_nWidth = entry ? entry->nWidth : 0;
-    m_nHeight = entry ? entry->nHeight : 0;
-}
-
 void CPicture::Adopt(const CString& path, DecodedBitmap bitmap)
 {
     m_strFile = path;

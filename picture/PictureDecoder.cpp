@@ -1,6 +1,7 @@
 #include "picture/PictureDecoder.h"
 
 #include "picture/ExifReader.h"
+#include "picture/ExifThumbnail.h"
 #include "picture/JpegFileSource.h"
 #include "platform/core/Exceptions.h"
 
@@ -165,17 +166,36 @@ PictureDecoder::~PictureDecoder()
 
 BYTE* PictureDecoder::DecodeRows(std::FILE* file, const DecodeRequest& request, UINT& width, UINT& height)
 {
-    return DecodeFrom(file, nullptr, 0, request, width, height);
+    return DecodeFrom(file, nullptr, 0, request, width, height, 0);
 }
 
 BYTE* PictureDecoder::DecodeRows(const BYTE* data, std::size_t size, const DecodeRequest& request, UINT& width,
                                  UINT& height)
 {
-    return DecodeFrom(nullptr, data, size, request, width, height);
+    return DecodeFrom(nullptr, data, size, request, width, height, 0);
 }
 
 DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& request)
 {
+    if (request.previewMode && request.exifThumbnail) {
+        if (!m_pReadBuffer)
+            m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
+        static_assert(kExifHeadSize <= JpegFileSourceBufferSize);
+        const std::size_t read = std::fread(m_pReadBuffer, 1, kExifHeadSize, file);
+        const ExifContents exif =
+            UsableExifThumbnail(m_pReadBuffer, read, request.maxWidth, request.maxHeight, request.autoRotate);
+        if (!exif.thumbnail.empty()) {
+            // The thumbnail is stored like the picture and turned as the picture's segment says.
+            UINT width = 0;
+            UINT height = 0;
+            BYTE* rows = DecodeFrom(nullptr, reinterpret_cast<const BYTE*>(exif.thumbnail.data()),
+                                    exif.thumbnail.size(), request, width, height, exif.orientation);
+            DecodedBitmap bitmap = ToBitmap(rows, width, height, request);
+            if (bitmap.pBits)
+                return bitmap;
+        }
+        std::rewind(file);
+    }
     UINT width = 0;
     UINT height = 0;
     BYTE* rows = DecodeRows(file, request, width, height);
@@ -202,13 +222,14 @@ DecodedBitmap PictureDecoder::ToBitmap(BYTE* rows, UINT width, UINT height, cons
 }
 
 BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
-                                 UINT& width, UINT& height)
+                                 UINT& width, UINT& height, int orientation)
 {
     width = height = 0;
-    m_nOrientation = 1;
+    m_nOrientation = orientation != 0 ? orientation : 1;
+    const bool readOrientation = orientation == 0 && request.autoRotate;
     if (file && !m_pReadBuffer)
         m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
-    if (request.autoRotate && !m_pExifBuffer)
+    if (readOrientation && !m_pExifBuffer)
         m_pExifBuffer = new BYTE[ExifSegmentMaxSize];
     ExifCapture exif{m_pExifBuffer, 0};
 
@@ -233,7 +254,7 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
         JpegFileSource(&cinfo, file, m_pReadBuffer);
     else
         jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    if (request.autoRotate) {
+    if (readOrientation) {
         cinfo.client_data = &exif;
         jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
     }
@@ -241,7 +262,7 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
     width = cinfo.image_width;
     height = cinfo.image_height;
     if (exif.size != 0)
-        m_nOrientation = ExifOrientation(exif.buffer, exif.size);
+        m_nOrientation = ReadExif(exif.buffer, exif.size, false).orientation;
 
     UINT d = 1;
     if (request.maxWidth != 0 && request.maxHeight != 0) {

@@ -19,6 +19,8 @@ struct DecodeRequest {
     int screenHeight = 0;
     // Fast decoding, and no panorama rule.
     bool previewMode = false;
+    // In preview mode, from the camera's thumbnail when it may stand for the picture.
+    bool exifThumbnail = false;
     int panoramaRatio = 2;
     // Turn the picture upright as its EXIF orientation says; off, the stored pixels are shown.
     bool autoRotate = true;
@@ -33,8 +35,8 @@ struct DecodeRequest {
     {
         return maxWidth == other.maxWidth && maxHeight == other.maxHeight && screenWidth == other.screenWidth &&
                screenHeight == other.screenHeight && previewMode == other.previewMode &&
-               panoramaRatio == other.panoramaRatio && autoRotate == other.autoRotate &&
-               bufferLimit == other.bufferLimit;
+               exifThumbnail == other.exifThumbnail && panoramaRatio == other.panoramaRatio &&
+               autoRotate == other.autoRotate && bufferLimit == other.bufferLimit;
     }
 };
 
@@ -74,13 +76,16 @@ public:
     // the request's screen; width and height become the bitmap's. Throws CMemoryException.
     BYTE* MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request, int orientation);
 
-    // Both steps; a null bitmap when the data cannot be decoded. Throws CMemoryException.
+    // Both steps, or the usable EXIF thumbnail when the request asks for it; a null bitmap
+    // when the data cannot be decoded. Throws CMemoryException.
     DecodedBitmap Decode(std::FILE* file, const DecodeRequest& request);
     DecodedBitmap Decode(const BYTE* data, std::size_t size, const DecodeRequest& request);
 
 private:
+    // orientation: the one to use; 0 reads it from the data's own EXIF segment when the request
+    // turns pictures.
     BYTE* DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
-                     UINT& width, UINT& height);
+                     UINT& width, UINT& height, int orientation);
     DecodedBitmap ToBitmap(BYTE* rows, UINT width, UINT height, const DecodeRequest& request);
     // The scratch buffer that a decode fills: grown when too small, false when it cannot be had.
     bool ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit);
@@ -94,9 +99,6 @@ private:
     BYTE* m_pExifBuffer = nullptr;
     int m_nOrientation = 1;
 };
-
-// Whether the orientation turns the picture a quarter, so that its sides change places.
-inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
 // Allocates a pixel buffer, or throws CMemoryException when it is over the limit or fails.
 BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit);

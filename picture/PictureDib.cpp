@@ -1,5 +1,7 @@
 #include "picture/PictureDecoder.h"
 
+#include "picture/ExifReader.h"
+
 #include "platform/core/Exceptions.h"
 
 #include <algorithm>

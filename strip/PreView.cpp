@@ -15,6 +15,7 @@ void CPreView::OnInitialUpdate()
     m_hCursorPrev = LoadCursorResource(136);
     m_hCursorNext = LoadCursorResource(135);
     m_pFrame->m_PreViewPicture.SetCacheSize(ReadSetting(SettingId::PreViewCacheSize));
+    m_pFrame->m_PreViewPicture.SetPreviewsFromExif(ReadSetting(SettingId::PreviewsFromExif) != 0);
 }
 
 void CPreView::OnDraw(CDC* /*pDC*/)

@@ -5,8 +5,6 @@
 #include "frame/MainFrame.h"
 #include "platform/window/Screen.h"
 
-#include <algorithm>
-
 // In full screen the strip's row has no height: nothing is decoded for it until it is back.
 bool CPreView::IsShown() const
 {

@@ -3,7 +3,7 @@
 #include "tests/app/AppFixture.h"
 
 #include "strip/PreView.h"
-#include "tests/support/ExifTesting.h"
+#include "tests/support/ExifWriter.h"
 
 namespace {
 bool IsMark(std::uint32_t pixel) { return ((pixel >> 16) & 0xFF) > 180 && (pixel & 0xFF) < 80; }

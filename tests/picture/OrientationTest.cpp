@@ -1,19 +1,27 @@
 // Photos turned upright by their EXIF orientation, and EXIF segments that must not be trusted.
 #include "picture/ExifReader.h"
 #include "tests/picture/PictureTesting.h"
-#include "tests/support/ExifTesting.h"
+#include "tests/support/ExifWriter.h"
 
 #include <cstdint>
 
-TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndNothingElse)
+namespace {
+// From a buffer of exactly the segment's size, so that the sanitizer sees any read beyond it.
+int OrientationOf(const std::string& segment)
+{
+    const std::vector<BYTE> bytes(segment.begin(), segment.end());
+    return ReadExif(bytes.data(), bytes.size(), false).orientation;
+}
+}  // namespace
+
+TEST(ExifReader, ReadsTheOrientationInEitherByteOrderAndNothingElse)
 {
     for (bool bigEndian : {false, true})
         for (int orientation = 0; orientation <= 9; ++orientation) {
             SCOPED_TRACE(testing::Message() << orientation << (bigEndian ? " big-endian" : ""));
             const std::string segment = OrientationSegment(orientation, bigEndian);
             const int expected = orientation >= 1 && orientation <= 8 ? orientation : 1;
-            EXPECT_EQ(ExifOrientation(reinterpret_cast<const unsigned char*>(segment.data()), segment.size()),
-                      expected);
+            EXPECT_EQ(OrientationOf(segment), expected);
         }
     // As a LONG, or in the thumbnail's directory, it is not the picture's orientation.
     ExifWriter asLong;
@@ -23,11 +31,11 @@ TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndNothingElse)
     inThumbnail.SetNext(first, inThumbnail.AddDirectory({{OrientationTag, 3, 1, 6}}));
     for (const std::string& segment : {asLong.Payload(), inThumbnail.Payload(), std::string("Exif\0\0", 6),
                                        std::string("JFIF\0\0II*\0", 10)})
-        EXPECT_EQ(ExifOrientation(reinterpret_cast<const unsigned char*>(segment.data()), segment.size()), 1);
+        EXPECT_EQ(OrientationOf(segment), 1);
 }
 
 // Each case holds a good orientation 6 behind the fault, or only through it.
-TEST(ExifOrientation, HostileSegmentsAreIgnored)
+TEST(ExifReader, HostileSegmentsAreIgnored)
 {
     struct Case {
         const char* what;
@@ -79,9 +87,7 @@ TEST(ExifOrientation, HostileSegmentsAreIgnored)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // A buffer of exactly the segment's size, so that the sanitizer sees any read beyond it.
-        std::vector<unsigned char> bytes(c.segment.begin(), c.segment.end());
-        EXPECT_EQ(ExifOrientation(bytes.data(), bytes.size()), c.orientation);
+        EXPECT_EQ(OrientationOf(c.segment), c.orientation);
     }
 }
 
@@ -175,5 +181,45 @@ TEST_F(OrientationTest, PortraitStoredAsLandscapeFillsTheHeight)
         EXPECT_EQ(mark.left, autoRotate ? 175 : 0);
         EXPECT_EQ(mark.bottom, autoRotate ? 120 : 600);
         EXPECT_NEAR(mark.right - mark.left, autoRotate ? 120 : 160, 2);
+    }
+}
+
+// The camera's thumbnail is stored like the picture, so a preview made from it is turned as
+// the picture's segment says, and as stored without AutoRotate.
+TEST_F(OrientationTest, PreviewFromTheThumbnailIsTurnedLikeThePicture)
+{
+    // Upright 120 x 160, stored 160 x 120, for a green picture stored 1200 x 900.
+    const std::string thumbnail = MarkedPhoto(6, 120, 160, 32, false);
+    const std::string path = m_dir.WriteFile(
+        "p.jpg", WithExifThumbnail(EncodeJpeg(1200, 900, JpegColor::Rgb, SolidRgb(0, 255, 0)), thumbnail, 1200, 900, 6));
+    struct Case {
+        bool autoRotate;
+        UINT width, height;
+        int redX, redY, blueX, blueY;  // from the top left corner
+    };
+    // Turned, its 160 rows are over twice the cell's 66: decoded at 1/2.
+    const Case cases[] = {{true, 60, 80, 4, 4, 50, 70}, {false, 160, 120, 4, 115, 150, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoRotate ? "turned" : "as stored");
+        TestPicture preview;
+        preview.SetPreviewMode(true);
+        preview.SetPreviewsFromExif(true);
+        preview.SetAutoRotate(c.autoRotate);
+        preview.SetMaxSize(99, 66);
+        std::FILE* file = OpenPictureFile(path.c_str());
+        ASSERT_NE(file, nullptr);
+        PictureDecoder decoder;
+        const DecodedBitmap bitmap = decoder.Decode(file, preview.Request(1024, 768));
+        std::fclose(file);
+        ASSERT_NE(bitmap.pBits, nullptr);
+        EXPECT_EQ(bitmap.nWidth, c.width);
+        EXPECT_EQ(bitmap.nHeight, c.height);
+        auto pixel = [&](int x, int y) {
+            const BYTE* p = bitmap.pBits + (bitmap.nHeight - 1 - y) * ((3 * bitmap.nWidth + 3) / 4 * 4) + 3 * x;
+            return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+        };
+        EXPECT_TRUE(Near(pixel(c.redX, c.redY), 255, 0, 0, 40));
+        EXPECT_TRUE(Near(pixel(c.blueX, c.blueY), 0, 0, 255, 40));
+        delete[] bitmap.pBits;
     }
 }

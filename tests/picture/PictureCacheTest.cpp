@@ -84,28 +84,30 @@ TEST_F(PictureCacheTest, PathsAreCaseSensitive)
     EXPECT_EQ(picture.m_mapCache.GetCount(), 2);
 }
 
-// Loading ahead fills the cache and draws nothing; a file that cannot be read leaves no entry;
-// the picture shown last stays the current one.
-TEST_F(PictureCacheTest, PreloadCachesWithoutDrawing)
+// A bitmap decoded elsewhere enters the cache as a decode of Show would, newest, evicting
+// the least recently used; it is then drawn from the cache, even when the file has gone.
+TEST_F(PictureCacheTest, AnAdoptedBitmapCountsAsADecode)
 {
-    std::string path = Solid("ahead.jpg", 64, 64, 0, 255, 0);
-    std::string broken = m_dir.WriteFile("broken.jpg", "no picture");
-    std::string shown = Solid("shown.jpg", 32, 16, 0, 0, 255);
+    std::string ahead = Solid("ahead.jpg", 64, 64, 0, 255, 0);
+    std::string first = Solid("first.jpg", 32, 16, 0, 0, 255);
+    std::string second = Solid("second.jpg", 32, 16, 255, 0, 0);
     TestPicture picture;
+    picture.SetCacheSize(2);
     picture.SetArea(0, 0, 800, 600);
-    picture.Show(shown.c_str());
-    const BYTE* shownBits = picture.GetBits();
-    Ready(picture);
-    picture.Preload(path.c_str());
-    picture.Preload(broken.c_str());
-    EXPECT_EQ(Changed(), (Box{0, 0, 0, 0}));
-    EXPECT_TRUE(picture.IsCached(path));
-    EXPECT_FALSE(picture.IsCached(broken));
-    EXPECT_EQ(picture.m_strFile, shown.c_str());
-    EXPECT_EQ(picture.GetBits(), shownBits);
-    EXPECT_EQ(picture.m_nWidth, 32u);
+    picture.Show(first.c_str());
+    picture.Show(second.c_str());
 
-    std::filesystem::remove(path);
-    picture.Show(path.c_str());
+    PictureDecoder decoder;
+    std::FILE* file = OpenPictureFile(ahead.c_str());
+    ASSERT_NE(file, nullptr);
+    picture.Adopt(ahead.c_str(), decoder.Decode(file, picture.Request(1024, 768)));
+    std::fclose(file);
+    EXPECT_FALSE(picture.IsCached(first));
+    EXPECT_TRUE(picture.IsCached(second));
+    EXPECT_TRUE(picture.IsCached(ahead));
+
+    std::filesystem::remove(ahead);
+    Ready(picture);
+    picture.Show(ahead.c_str());
     EXPECT_EQ(Find(0, 255, 0), (Box{368, 268, 432, 332}));
 }

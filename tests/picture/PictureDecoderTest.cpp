@@ -1,5 +1,5 @@
 #include "tests/picture/PictureTesting.h"
-#include "tests/support/ExifTesting.h"
+#include "tests/support/ExifWriter.h"
 
 namespace {
 struct OwnedBitmap {

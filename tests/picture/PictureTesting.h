@@ -24,11 +24,7 @@ public:
     using CPicture::m_pBits;
     using CPicture::m_rcArea;
 
-    bool IsCached(const std::string& path) const
-    {
-        void* value = nullptr;
-        return m_mapCache.Lookup(path.c_str(), value);
-    }
+    bool IsCached(const std::string& path) const { return CPicture::IsCached(path.c_str()); }
 };
 
 constexpr std::uint32_t Grey = 0x808080;

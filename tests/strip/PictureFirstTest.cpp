@@ -1,6 +1,7 @@
 #include "tests/strip/StripTesting.h"
 
 #include "platform/window/WindowSystem.h"
+#include "tests/support/ExifWriter.h"
 
 #include <csignal>
 
@@ -144,6 +145,21 @@ TEST_F(PictureFirst, ANewFolderDuringTheDecodesShowsOnlyItsOwnPreviews)
         EXPECT_TRUE(CellHas(cell, Red)) << cell;
     }
     EXPECT_EQ(m_view->m_strPath, CString(PathOf(0).c_str()));
+}
+
+// A photograph with a camera thumbnail that stands for it gets its preview from the thumbnail;
+// the picture view shows the photograph itself.
+TEST_F(PictureFirst, APreviewComesFromTheCamerasThumbnail)
+{
+    ASSERT_TRUE(Start({}));
+    m_pictures = std::make_unique<TempDir>();
+    m_pictures->WriteFile("p000.jpg", WithExifThumbnail(EncodeJpeg(1200, 900, JpegColor::Rgb, SolidRgb(255, 0, 0)),
+                                                        EncodeJpeg(160, 120, JpegColor::Rgb, SolidRgb(0, 0, 255)),
+                                                        1200, 900));
+    m_frame->LoadFolder(CString(m_pictures->path().c_str()), FALSE);
+    PumpUntilIdle();
+    EXPECT_TRUE(Near(StripPixel(CellLeft(0) + W / 2, 14 + H / 2), RGB(0, 0, 255)));
+    EXPECT_TRUE(Near(ViewPixel(200, 200), RGB(255, 0, 0)));
 }
 
 }  // namespace

@@ -1,6 +1,55 @@
-#include "tests/support/ExifTesting.h"
+#include "tests/support/ExifWriter.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+
+#include <libexif/exif-data.h>
+#include <libexif/exif-utils.h>
+
+namespace {
+void AddNumber(ExifData* data, ExifIfd ifd, ExifTag tag, int value)
+{
+    ExifEntry* entry = exif_entry_new();
+    entry->tag = tag;
+    // The orientation is a SHORT; the pixel dimensions are written as LONGs.
+    const bool isShort = tag == EXIF_TAG_ORIENTATION;
+    entry->format = isShort ? EXIF_FORMAT_SHORT : EXIF_FORMAT_LONG;
+    entry->components = 1;
+    entry->size = isShort ? 2 : 4;
+    entry->data = static_cast<unsigned char*>(std::malloc(entry->size));
+    if (isShort)
+        exif_set_short(entry->data, exif_data_get_byte_order(data), static_cast<ExifShort>(value));
+    else
+        exif_set_long(entry->data, exif_data_get_byte_order(data), static_cast<ExifLong>(value));
+    exif_content_add_entry(data->ifd[ifd], entry);
+    exif_entry_unref(entry);
+}
+}
+
+std::string WithExifThumbnail(const std::string& jpeg, const std::string& thumbnail, int pixelWidth, int pixelHeight,
+                              int orientation)
+{
+    ExifData* data = exif_data_new();
+    exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
+    AddNumber(data, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION, pixelWidth);
+    AddNumber(data, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION, pixelHeight);
+    if (orientation != 0)
+        AddNumber(data, EXIF_IFD_0, EXIF_TAG_ORIENTATION, orientation);
+    data->data = static_cast<unsigned char*>(std::malloc(thumbnail.size()));
+    std::memcpy(data->data, thumbnail.data(), thumbnail.size());
+    data->size = static_cast<unsigned int>(thumbnail.size());
+    unsigned char* block = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(data, &block, &size);
+    exif_data_unref(data);
+    if (!block)
+        throw std::runtime_error("the EXIF block could not be made");
+    const std::string payload(reinterpret_cast<const char*>(block), size);
+    std::free(block);
+    return WithApp1(jpeg, payload);
+}
 
 namespace {
 // Where the pixel at (x, y) of the upright picture, w x h, is stored for each orientation.
@@ -38,13 +87,13 @@ void ExifWriter::Put32(std::size_t at, std::uint32_t value)
         m_tiff[at + (m_bigEndian ? 3 - i : i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-std::uint32_t ExifWriter::AddDirectory(const std::vector<ExifEntry>& entries, std::uint32_t next)
+std::uint32_t ExifWriter::AddDirectory(const std::vector<TiffEntry>& entries, std::uint32_t next)
 {
     const std::size_t at = m_tiff.size();
     m_tiff.resize(at + 2 + 12 * entries.size() + 4, '\0');
     Put16(at, static_cast<std::uint32_t>(entries.size()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ExifEntry& entry = entries[i];
+        const TiffEntry& entry = entries[i];
         const std::size_t e = at + 2 + 12 * i;
         Put16(e, entry.tag);
         Put16(e + 2, entry.type);
@@ -89,7 +138,7 @@ std::string WithApp1(const std::string& jpeg, const std::string& payload)
     return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
 }
 
-std::string OrientedPhoto(int orientation, int w, int h, const JpegPixel& upright)
+std::string OrientedPhoto(int orientation, int w, int h, const JpegPixel& upright, bool tagged)
 {
     const bool swapped = orientation >= 5 && orientation <= 8;
     const int storedWidth = swapped ? h : w;
@@ -106,15 +155,18 @@ std::string OrientedPhoto(int orientation, int w, int h, const JpegPixel& uprigh
         rgb[1] = pixel[1];
         rgb[2] = pixel[2];
     });
-    return WithApp1(jpeg, OrientationSegment(orientation, orientation % 2 == 1));
+    return tagged ? WithApp1(jpeg, OrientationSegment(orientation, orientation % 2 == 1)) : jpeg;
 }
 
-std::string MarkedPhoto(int orientation, int w, int h, int mark)
+std::string MarkedPhoto(int orientation, int w, int h, int mark, bool tagged)
 {
-    return OrientedPhoto(orientation, w, h, [mark](int x, int y, std::uint8_t* rgb) {
-        const bool red = x < mark && y < mark;
-        rgb[0] = red ? 255 : 0;
-        rgb[1] = 0;
-        rgb[2] = red ? 0 : 255;
-    });
+    return OrientedPhoto(
+        orientation, w, h,
+        [mark](int x, int y, std::uint8_t* rgb) {
+            const bool red = x < mark && y < mark;
+            rgb[0] = red ? 255 : 0;
+            rgb[1] = 0;
+            rgb[2] = red ? 0 : 255;
+        },
+        tagged);
 }

@@ -1,6 +1,7 @@
-// EXIF segments (APP1 payloads) written by hand for tests: a TIFF header and directories of
-// twelve-byte entries in either byte order, so that broken ones are as easy to make as good ones;
-// and photos stored as a camera held sideways or upside down stores them.
+// EXIF segments (APP1 payloads) for tests. A camera's segment with a thumbnail, made with
+// libexif; segments written by hand, a TIFF header and directories of twelve-byte entries in
+// either byte order, so that broken ones are as easy to make as good ones; and photos stored as
+// a camera held sideways or upside down stores them.
 #pragma once
 
 #include "tests/support/JpegWriter.h"
@@ -9,7 +10,12 @@
 #include <string>
 #include <vector>
 
-struct ExifEntry {
+// The JPEG with an EXIF segment after its start: the thumbnail's bytes, and the pixel
+// dimensions the camera recorded; an orientation other than 0 goes into the first directory.
+std::string WithExifThumbnail(const std::string& jpeg, const std::string& thumbnail, int pixelWidth, int pixelHeight,
+                              int orientation = 0);
+
+struct TiffEntry {
     std::uint16_t tag;
     std::uint16_t type;  // 3 SHORT, 4 LONG
     std::uint32_t count;
@@ -23,7 +29,7 @@ public:
 
     // Appends a directory; returns its offset from the TIFF header. The first one appended
     // is the first directory unless FirstDirectory says otherwise.
-    std::uint32_t AddDirectory(const std::vector<ExifEntry>& entries, std::uint32_t next = 0);
+    std::uint32_t AddDirectory(const std::vector<TiffEntry>& entries, std::uint32_t next = 0);
     // Overwrites the next-directory offset of the directory at offset.
     void SetNext(std::uint32_t directory, std::uint32_t next);
     void FirstDirectory(std::uint32_t offset);
@@ -50,8 +56,8 @@ std::string OrientationSegment(int orientation, bool bigEndian = false);
 std::string WithApp1(const std::string& jpeg, const std::string& payload);
 
 // A JPEG whose upright picture, w x h, has the given pixels, stored as a camera with that
-// orientation stores it (sides swapped for 5 to 8), with the orientation in its EXIF segment;
-// odd orientations in big-endian, even ones in little-endian segments.
-std::string OrientedPhoto(int orientation, int w, int h, const JpegPixel& upright);
+// orientation stores it (sides swapped for 5 to 8). Tagged, the orientation is in its EXIF
+// segment: odd orientations in big-endian, even ones in little-endian segments.
+std::string OrientedPhoto(int orientation, int w, int h, const JpegPixel& upright, bool tagged = true);
 // Upright blue with a red square of mark pixels in the top left corner.
-std::string MarkedPhoto(int orientation, int w, int h, int mark);
+std::string MarkedPhoto(int orientation, int w, int h, int mark, bool tagged = true);
