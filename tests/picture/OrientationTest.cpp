@@ -195,31 +195,18 @@ TEST_F(OrientationTest, PreviewFromTheThumbnailIsTurnedLikeThePicture)
     struct Case {
         bool autoRotate;
         UINT width, height;
-        int redX, redY, blueX, blueY;  // from the top left corner
+        UINT redX, redY, blueX, blueY;
     };
     // Turned, its 160 rows are over twice the cell's 66: decoded at 1/2.
     const Case cases[] = {{true, 60, 80, 4, 4, 50, 70}, {false, 160, 120, 4, 115, 150, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.autoRotate ? "turned" : "as stored");
-        TestPicture preview;
-        preview.SetPreviewMode(true);
-        preview.SetPreviewsFromExif(true);
-        preview.SetAutoRotate(c.autoRotate);
-        preview.SetMaxSize(99, 66);
-        std::FILE* file = OpenPictureFile(path.c_str());
-        ASSERT_NE(file, nullptr);
-        PictureDecoder decoder;
-        const DecodedBitmap bitmap = decoder.Decode(file, preview.Request(1024, 768));
-        std::fclose(file);
+        const DecodedBitmap bitmap = DecodePreview(path, true, c.autoRotate);
         ASSERT_NE(bitmap.pBits, nullptr);
         EXPECT_EQ(bitmap.nWidth, c.width);
         EXPECT_EQ(bitmap.nHeight, c.height);
-        auto pixel = [&](int x, int y) {
-            const BYTE* p = bitmap.pBits + (bitmap.nHeight - 1 - y) * ((3 * bitmap.nWidth + 3) / 4 * 4) + 3 * x;
-            return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-        };
-        EXPECT_TRUE(Near(pixel(c.redX, c.redY), 255, 0, 0, 40));
-        EXPECT_TRUE(Near(pixel(c.blueX, c.blueY), 0, 0, 255, 40));
+        EXPECT_TRUE(Near(BitmapPixel(bitmap, c.redX, c.redY), 255, 0, 0, 40));
+        EXPECT_TRUE(Near(BitmapPixel(bitmap, c.blueX, c.blueY), 0, 0, 255, 40));
         delete[] bitmap.pBits;
     }
 }
