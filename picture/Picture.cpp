@@ -57,7 +57,7 @@ void CPicture::Show(const CString& path)
 
 bool CPicture::IsPanorama() const
 {
-    return IsPanoramaSize(m_nWidth, m_nHeight, m_bPreviewMode, m_pPanoramaRatio ? *m_pPanoramaRatio : DefaultPanoramaRatio);
+    return IsPanoramaSize(m_nWidth, m_nHeight, m_bPreviewMode, PanoramaRatio());
 }
 
 DecodeRequest CPicture::Request(int screenWidth, int screenHeight) const
@@ -69,7 +69,7 @@ DecodeRequest CPicture::Request(int screenWidth, int screenHeight) const
     request.screenHeight = screenHeight;
     request.previewMode = m_bPreviewMode;
     request.exifThumbnail = m_bPreviewMode && m_bPreviewsFromExif;
-    request.panoramaRatio = m_pPanoramaRatio ? *m_pPanoramaRatio : DefaultPanoramaRatio;
+    request.panoramaRatio = PanoramaRatio();
     request.autoRotate = m_bAutoRotate;
     request.bufferLimit = m_nBufferLimit;
     return request;

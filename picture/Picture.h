@@ -60,7 +60,9 @@ public:
     void Adopt(const CString& path, DecodedBitmap bitmap);
     // Whether the cache holds the path; does not count as a use.
     bool IsCached(const CString& path) const;
-    // What a decode for the current settings is asked for, on a screen of the given size.
+    // What a decode for the current settings is asked for: for the screen the window system
+    // shows (interface thread), or for a screen of the given size.
+    DecodeRequest Request() const;
     DecodeRequest Request(int screenWidth, int screenHeight) const;
 
     BYTE* GetBits() const { return m_pBits; }
@@ -89,8 +91,7 @@ protected:
     void DrawFailMark();
     void DrawErrorLine();
     void FreeCache();
-    // The request for the screen the window system shows.
-    DecodeRequest Request() const;
+    int PanoramaRatio() const { return m_pPanoramaRatio ? *m_pPanoramaRatio : DefaultPanoramaRatio; }
 
     CDC* m_pDC;
     BYTE* m_pBits;

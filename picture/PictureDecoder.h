@@ -99,6 +99,3 @@ private:
     BYTE* m_pExifBuffer = nullptr;
     int m_nOrientation = 1;
 };
-
-// Allocates a pixel buffer, or throws CMemoryException when it is over the limit or fails.
-BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit);

@@ -32,8 +32,8 @@ void ConvertRow(const BYTE* in, const std::vector<std::size_t>& columns, BYTE* o
     target[1] = pixel[1];
     target[2] = pixel[0];
 }
-}
 
+// A pixel buffer, or CMemoryException when it is over the limit or cannot be had.
 BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit)
 {
     if (size > limit || size > SIZE_MAX)
@@ -42,6 +42,7 @@ BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit)
     if (!pixels)
         AfxThrowMemoryException();
     return pixels;
+}
 }
 
 BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request,

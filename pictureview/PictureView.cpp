@@ -76,7 +76,7 @@ void CPictureView::ShowPicture(CString path)
     picture.SetMaxSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     picture.SetArea(rc.left, rc.top, rc.right, rc.bottom);
     if (m_bReadAhead)
-        m_ReadAhead.Use(path, picture, picture.Request(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+        m_ReadAhead.Use(path, picture, picture.Request());
     picture.Show(path);
     // The context goes away now; the picture must not keep it.
     picture.SetDC(nullptr);
@@ -101,7 +101,7 @@ void CPictureView::StartReadAhead()
     const bool backward = m_nShownIndex == (current + 1) % count && count > 2;
     m_nShownIndex = current;
     const CPicture& picture = m_pFrame->m_Picture;
-    const DecodeRequest request = picture.Request(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    const DecodeRequest request = picture.Request();
     if (backward)
         m_ReadAhead.Start(previous, next, picture, request);
     else

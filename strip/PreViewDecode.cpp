@@ -3,7 +3,6 @@
 #include "strip/PreView.h"
 
 #include "frame/MainFrame.h"
-#include "platform/window/Screen.h"
 
 // In full screen the strip's row has no height: nothing is decoded for it until it is back.
 bool CPreView::IsShown() const
@@ -63,8 +62,7 @@ void CPreView::RequestPreview(int index)
         if (pending.index == index && !pending.job->abandoned)
             return;
     const CPicture& picture = m_pFrame->m_PreViewPicture;
-    auto job = std::make_shared<DecodeJob>(m_pFrame->m_Pictures[index].str(),
-                                           picture.Request(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    auto job = std::make_shared<DecodeJob>(m_pFrame->m_Pictures[index].str(), picture.Request());
     m_Pending.push_back(PendingPreview{index, job, false});
     // The strip may be gone by the time the result comes.
     const HWND self = m_hWnd;

@@ -79,7 +79,8 @@ bool DeliverNext()
         WindowSystem::DispatchQueued(queued);
         return true;
     }
-    return RunOneInboxTask() || WindowSystem::TranslateOneInput() || WindowSystem::DeliverOnePaint() || WindowSystem::DeliverOneTimer();
+    return RunOneInboxTask() || WindowSystem::TranslateOneInput() || WindowSystem::DeliverOnePaint() ||
+           WindowSystem::DeliverOneTimer();
 }
 
 // One message, input event, paint or timer; false when nothing waits.

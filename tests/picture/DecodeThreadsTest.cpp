@@ -3,9 +3,17 @@
 #include "platform/window/MessageLoop.h"
 #include "tests/picture/PictureTesting.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace {
+
+std::string NameOf(int i)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "p%d.jpg", i);
+    return name;
+}
 
 class DecodeThreads : public PictureTest {
 protected:
@@ -42,7 +50,7 @@ TEST_F(DecodeThreads, TheThreadsDecodeAsTheInterfaceThreadDoes)
 {
     std::vector<std::string> paths;
     for (int i = 0; i < 12; ++i) {
-        const std::string name = "p" + std::to_string(i) + ".jpg";
+        const std::string name = NameOf(i);
         if (i == 5)
             paths.push_back(m_dir.WriteFile(name, "no picture"));
         else
@@ -97,7 +105,7 @@ TEST_F(DecodeThreads, AStepWaitsForTheReadAheadUnderWay)
 {
     std::vector<std::string> paths;
     for (int i = 0; i < 6; ++i)
-        paths.push_back(WriteJpeg(m_dir / ("p" + std::to_string(i) + ".jpg"), 2400, 1800, JpegColor::Rgb,
+        paths.push_back(WriteJpeg(m_dir / NameOf(i), 2400, 1800, JpegColor::Rgb,
                                   PhotoLike(2400, 1800)));
     TestPicture picture;
     picture.SetMaxSize(1024, 768);
