@@ -1,7 +1,6 @@
 #include "picture/PictureDecoder.h"
 
 #include "picture/ExifReader.h"
-
 #include "platform/core/Exceptions.h"
 
 #include <algorithm>
@@ -105,7 +104,8 @@ BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, UINT& width, UINT& height,
         for (std::uint64_t j = 0; j < nh; ++j)
             ConvertRow(source + lines[j], columns, bitmap + static_cast<std::size_t>((nh - 1 - j) * stride));
     } else {
-        // In bands of rows, so that the stored rows a band reads stay in the cache.
+        // ConvertRow's word reads need the columns in their stored order; here each pixel is
+        // copied alone, in bands of rows, so that the stored rows a band reads stay in the cache.
         constexpr std::size_t Band = 16;
         for (std::size_t top = 0; top < nh; top += Band) {
             const std::size_t bottom = std::min<std::size_t>(top + Band, nh);
