@@ -210,3 +210,19 @@ TEST_F(OrientationTest, PreviewFromTheThumbnailIsTurnedLikeThePicture)
         delete[] bitmap.pBits;
     }
 }
+
+// Other APP1 segments (XMP) before the EXIF one are passed over, and the tag is still read.
+TEST_F(OrientationTest, ExifSegmentIsFoundBehindOtherApp1Segments)
+{
+    const std::string xmp = std::string("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41);
+    const std::string path = m_dir.WriteFile("p.jpg", WithApp1(MarkedPhoto(6, 48, 80, 16), xmp));
+    CPicture picture;
+    Ready(picture);
+    picture.Show(path.c_str());
+    EXPECT_EQ(picture.m_nWidth, 48u);
+    EXPECT_EQ(picture.m_nHeight, 80u);
+    const Box drawn = Changed();
+    const Box mark = Find(255, 0, 0);
+    EXPECT_NEAR(mark.left, drawn.left, 1);
+    EXPECT_NEAR(mark.top, drawn.top, 1);
+}
