@@ -40,7 +40,7 @@ void* Allocate(std::size_t size)
     return p;
 }
 
-// Not inlined: g++ -O3 would see free() called on the result of new and stop the build.
+// Out of line, so that the compiler does not pair this free() with operator new and warn.
 [[gnu::noinline]] void Release(void* p)
 {
     if (p) {
