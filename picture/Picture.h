@@ -60,6 +60,9 @@ public:
     void Adopt(const CString& path, DecodedBitmap bitmap);
     // Whether the cache holds the path; does not count as a use.
     bool IsCached(const CString& path) const;
+    // Where Show would draw the picture of path, with the area, position and mode set now,
+    // when the cache holds it; false when it does not (or the area is empty).
+    bool CachedPlacement(const CString& path, CRect& drawn) const;
     // What a decode for the current settings is asked for: for the screen the window system
     // shows (interface thread), or for a screen of the given size.
     DecodeRequest Request() const;
@@ -88,6 +91,8 @@ protected:
     void MakeScreenDib();
     void StoreInCache();
     void Draw();
+    // The drawn size of a w x h bitmap fitted into the area, and its centring offsets.
+    void Place(UINT w, UINT h, int& drawnWidth, int& drawnHeight, int& offsetX, int& offsetY) const;
     void DrawFailMark();
     void DrawErrorLine();
     void FreeCache();

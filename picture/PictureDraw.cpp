@@ -10,12 +10,12 @@ HFONT CreatePictureFont(int height, int weight)
 }
 }
 
-void CPicture::Draw()
+void CPicture::Place(UINT width, UINT height, int& drawnWidth, int& drawnHeight, int& offsetX, int& offsetY) const
 {
     std::int64_t areaWidth = m_rcArea.Width();
     std::int64_t areaHeight = m_rcArea.Height();
-    std::uint64_t w = m_nWidth;
-    std::uint64_t h = m_nHeight;
+    std::uint64_t w = width;
+    std::uint64_t h = height;
     std::uint64_t b = 1;
     std::uint64_t c = 1;
     if (!m_bActualSize && (static_cast<std::int64_t>(h) > areaHeight || static_cast<std::int64_t>(w) > areaWidth)) {
@@ -29,20 +29,44 @@ void CPicture::Draw()
         }
     }
     // A very thin picture keeps one row or column instead of vanishing.
-    std::int64_t drawnWidth = static_cast<std::int64_t>(w * b / c);
-    std::int64_t drawnHeight = static_cast<std::int64_t>(h * b / c);
-    if (drawnWidth == 0)
-        drawnWidth = 1;
-    if (drawnHeight == 0)
-        drawnHeight = 1;
+    std::int64_t dw = static_cast<std::int64_t>(w * b / c);
+    std::int64_t dh = static_cast<std::int64_t>(h * b / c);
+    if (dw == 0)
+        dw = 1;
+    if (dh == 0)
+        dh = 1;
+    drawnWidth = static_cast<int>(dw);
+    drawnHeight = static_cast<int>(dh);
 
     // Centred, but never left of or above the area.
-    m_nOffsetX = static_cast<int>((areaWidth - drawnWidth) / 2);
-    if (m_rcArea.left > m_nOffsetX)
-        m_nOffsetX = m_rcArea.left;
-    m_nOffsetY = static_cast<int>((areaHeight - drawnHeight) / 2);
-    if (m_rcArea.top > m_nOffsetY)
-        m_nOffsetY = m_rcArea.top;
+    offsetX = static_cast<int>((areaWidth - dw) / 2);
+    if (m_rcArea.left > offsetX)
+        offsetX = m_rcArea.left;
+    offsetY = static_cast<int>((areaHeight - dh) / 2);
+    if (m_rcArea.top > offsetY)
+        offsetY = m_rcArea.top;
+}
+
+bool CPicture::CachedPlacement(const CString& path, CRect& drawn) const
+{
+    void* value = nullptr;
+    if (m_rcArea.Width() <= 0 || m_rcArea.Height() <= 0 || !m_mapCache.Lookup(path, value))
+        return false;
+    const PictureCacheEntry* entry = static_cast<const PictureCacheEntry*>(value);
+    int drawnWidth = 0;
+    int drawnHeight = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+    Place(entry->nWidth, entry->nHeight, drawnWidth, drawnHeight, offsetX, offsetY);
+    drawn.SetRect(m_nPosX + offsetX, m_nPosY + offsetY, m_nPosX + offsetX + drawnWidth, m_nPosY + offsetY + drawnHeight);
+    return true;
+}
+
+void CPicture::Draw()
+{
+    int drawnWidth = 0;
+    int drawnHeight = 0;
+    Place(m_nWidth, m_nHeight, drawnWidth, drawnHeight, m_nOffsetX, m_nOffsetY);
 
     BITMAPINFOHEADER header{};
     header.biSize = 40;
@@ -53,7 +77,7 @@ void CPicture::Draw()
     header.biCompression = BI_RGB;
     HDRAWDIB dib = DrawDibOpen();
     BOOL drawn = DrawDibDraw(dib, m_pDC->GetSafeHdc(), m_nPosX + m_nOffsetX, m_nPosY + m_nOffsetY,
-                             static_cast<int>(drawnWidth), static_cast<int>(drawnHeight), &header, m_pBits, 0, 0,
+                             drawnWidth, drawnHeight, &header, m_pBits, 0, 0,
                              static_cast<int>(m_nWidth), static_cast<int>(m_nHeight), DDF_HALFTONE);
     DrawDibClose(dib);
     if (!drawn)

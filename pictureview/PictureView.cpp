@@ -11,6 +11,7 @@ constexpr UINT IDC_DRAG_MOVE = 146;
 constexpr UINT IDC_NO_DROP = 106;
 
 constexpr int kCounterHeight = 14;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kPanStep = 70;
 
 // The offset after one step: inside 0..excess it is taken, beyond it is clamped. The lower
@@ -48,22 +49,12 @@ void CPictureView::ShowPicture(CString path)
     CRect rc;
     GetClientRect(&rc);
     CDC* pDC = GetDC();
-    pDC->FillSolidRect(&rc, RGB(255, 255, 255));
     if (path.IsEmpty()) {
+        pDC->FillSolidRect(&rc, kWhite);
         ReleaseDC(pDC);
         m_ReadAhead.Clear();
         return;
     }
-
-    HFONT font = CreateFontA(kCounterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                             OUT_DEVICE_PRECIS, CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                             "Verdana");
-    HGDIOBJ oldFont = pDC->SelectObject(font);
-    pDC->SetTextColor(RGB(128, 128, 128));
-    CString counter;
-    counter.Format("%d/%d : ", m_pFrame->m_nCurrent + 1, m_pFrame->m_Pictures.GetSize());
-    // Before the picture, which covers it where it reaches the corner.
-    pDC->TextOut(0, rc.Height() - kCounterHeight, counter + path);
 
     CPicture& picture = m_pFrame->m_Picture;
     if (m_pFrame->m_bWindowed != 0) {
@@ -77,6 +68,17 @@ void CPictureView::ShowPicture(CString path)
     picture.SetArea(rc.left, rc.top, rc.right, rc.bottom);
     if (m_bReadAhead)
         m_ReadAhead.Use(path, picture, picture.Request());
+    FillAround(pDC, rc, path);
+
+    HFONT font = CreateFontA(kCounterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                             OUT_DEVICE_PRECIS, CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                             "Verdana");
+    HGDIOBJ oldFont = pDC->SelectObject(font);
+    pDC->SetTextColor(RGB(128, 128, 128));
+    CString counter;
+    counter.Format("%d/%d : ", m_pFrame->m_nCurrent + 1, m_pFrame->m_Pictures.GetSize());
+    // Before the picture, which covers it where it reaches the corner.
+    pDC->TextOut(0, rc.Height() - kCounterHeight, counter + path);
     picture.Show(path);
     // The context goes away now; the picture must not keep it.
     picture.SetDC(nullptr);
@@ -86,6 +88,21 @@ void CPictureView::ShowPicture(CString path)
     DeleteObject(font);
     if (m_bReadAhead)
         StartReadAhead();
+}
+
+// The view's white ground, but where a picture from the cache is about to cover it: filling
+// that too would cost as much as the draw itself.
+void CPictureView::FillAround(CDC* pDC, const CRect& client, const CString& path)
+{
+    CRect covered;
+    if (!m_pFrame->m_Picture.CachedPlacement(path, covered) || !covered.IntersectRect(covered, client)) {
+        pDC->FillSolidRect(&client, kWhite);
+        return;
+    }
+    pDC->FillSolidRect(client.left, client.top, client.Width(), covered.top - client.top, kWhite);
+    pDC->FillSolidRect(client.left, covered.bottom, client.Width(), client.bottom - covered.bottom, kWhite);
+    pDC->FillSolidRect(client.left, covered.top, covered.left - client.left, covered.Height(), kWhite);
+    pDC->FillSolidRect(covered.right, covered.top, client.right - covered.right, covered.Height(), kWhite);
 }
 
 void CPictureView::StartReadAhead()

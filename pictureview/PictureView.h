@@ -36,6 +36,7 @@ public:
 protected:
     // The pictures the next step either way shows, the way of the last step first.
     void StartReadAhead();
+    void FillAround(CDC* pDC, const CRect& client, const CString& path);
     bool m_bReadAhead = false;
     PictureReadAhead m_ReadAhead;
     int m_nShownIndex = -1;  // the list index shown last, which tells the way of a step
