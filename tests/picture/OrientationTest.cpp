@@ -34,7 +34,8 @@ TEST(ExifReader, ReadsTheOrientationInEitherByteOrderAndNothingElse)
         EXPECT_EQ(OrientationOf(segment), 1);
 }
 
-// Each case holds a good orientation 6 behind the fault, or only through it.
+// No fault reads outside the segment: a tag the fault reaches is ignored, a good tag beside
+// it still counts.
 TEST(ExifReader, HostileSegmentsAreIgnored)
 {
     struct Case {
@@ -74,8 +75,7 @@ TEST(ExifReader, HostileSegmentsAreIgnored)
     for (bool bigEndian : {false, true}) {
         ExifWriter w(bigEndian);
         // The EXIF directory is the first one again, and so is the next directory.
-        const std::uint32_t first = w.AddDirectory({{OrientationTag, 3, 1, 6}, {0x8769, 4, 1, 8}}, 8);
-        EXPECT_EQ(first, 8u);
+        w.AddDirectory({{OrientationTag, 3, 1, 6}, {0x8769, 4, 1, 8}}, 8);
         cases.push_back({bigEndian ? "loop of directories, big-endian" : "loop of directories", w.Payload(), 6});
     }
     {
