@@ -17,6 +17,8 @@ constexpr Setting kSettings[] = {
     // 0 turns off decoding ahead and the decoding threads, for slow network folders.
     {SettingId::ReadAhead, "ReadAhead", 0, 1, 1, false},
     {SettingId::PreviewsFromExif, "PreviewsFromExif", 0, 1, 1, false},
+    // 0 shows the stored pixels, whatever the photo's EXIF orientation says.
+    {SettingId::AutoRotate, "AutoRotate", 0, 1, 1, false},
 };
 
 constexpr bool InOrderOfIds()

@@ -20,6 +20,7 @@ enum class SettingId {
     UseTrash,
     ReadAhead,
     PreviewsFromExif,
+    AutoRotate,
 };
 
 struct Setting {

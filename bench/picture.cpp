@@ -71,6 +71,8 @@ struct Files {
     std::string preview[2];   // 4000 x 3000
     std::string huge;         // 12000 x 8000
     std::string panorama[2];  // 12000 x 2000
+    std::string upright[2];   // the photo with EXIF orientation 1
+    std::string turned[2];    // and with orientation 6, which shows it 4000 x 6000
     std::string camera;       // 4000 x 3000 with a 160 x 120 EXIF thumbnail
 
     Files()
@@ -78,6 +80,10 @@ struct Files {
         std::string bytes = EncodeJpeg(6000, 4000, JpegColor::Rgb, PhotoLike(6000, 4000));
         photo[0] = dir.WriteFile("photo-a.jpg", bytes);
         photo[1] = dir.WriteFile("photo-b.jpg", bytes);
+        upright[0] = dir.WriteFile("upright-a.jpg", WithApp1(bytes, OrientationSegment(1)));
+        upright[1] = dir.WriteFile("upright-b.jpg", WithApp1(bytes, OrientationSegment(1)));
+        turned[0] = dir.WriteFile("turned-a.jpg", WithApp1(bytes, OrientationSegment(6)));
+        turned[1] = dir.WriteFile("turned-b.jpg", WithApp1(bytes, OrientationSegment(6)));
         bytes = EncodeJpeg(4000, 3000, JpegColor::Rgb, PhotoLike(4000, 3000));
         preview[0] = dir.WriteFile("preview-a.jpg", bytes);
         preview[1] = dir.WriteFile("preview-b.jpg", bytes);
@@ -159,6 +165,37 @@ void ShowPanorama(benchmark::State& state)
         [&] { decoder.Decode(1, false); });
 }
 BENCHMARK(ShowPanorama)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The 6000 x 4000 photo with orientation 6 beside the same photo with orientation 1, both shown
+// afresh each time. On the 1920 x 1080 screen the turned photo is decoded at 1/4 where the other
+// takes 1/2. On a square screen both are decoded at 1/4 to bitmaps of one size; loaded without
+// the draw, whose shapes differ, the turned walk is the only difference.
+void ShowTurned(benchmark::State& state, int screenWidth, int screenHeight, bool draw)
+{
+    Files& files = TheFiles();
+    View view(1580, 960);
+    CPicture turned;
+    CPicture upright;
+    for (CPicture* picture : {&turned, &upright}) {
+        ReadyForView(*picture, view);
+        ResizeScreen(screenWidth, screenHeight);
+        picture->SetMaxSize(static_cast<UINT>(screenWidth), static_cast<UINT>(screenHeight));
+        picture->SetCacheSize(0);
+        if (!draw)
+            picture->SetDC(nullptr);
+    }
+    int next = 0;
+    Paired(
+        state, [&] { turned.Show(files.turned[next].c_str()); },
+        [&] {
+            upright.Show(files.upright[next].c_str());
+            next ^= 1;
+        });
+}
+BENCHMARK_CAPTURE(ShowTurned, screen, 1920, 1080, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(ShowTurned, square_screen_load_only, 1080, 1080, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // The draw alone, beside writing every pixel of the view once.
 void ShowCached(benchmark::State& state)
@@ -256,7 +293,8 @@ void ExifLookup(benchmark::State& state)
         state,
         [&] {
             benchmark::DoNotOptimize(
-                UsableExifThumbnail(reinterpret_cast<const BYTE*>(head.data()), head.size(), 99, 66).size());
+                UsableExifThumbnail(reinterpret_cast<const BYTE*>(head.data()), head.size(), 99, 66, true)
+                    .thumbnail.size());
         },
         [&] { decoder.Decode(8, true); });
 }

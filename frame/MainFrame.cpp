@@ -21,9 +21,12 @@ CMainFrame::CMainFrame()
     m_nPanoramaRatio = ReadSetting(key, SettingId::PanoramaRatio);
     m_nAutoShowDelay = ReadSetting(key, SettingId::AutoShowDelay);
     m_bUseTrash = ReadSetting(key, SettingId::UseTrash) != 0;
+    const bool autoRotate = ReadSetting(key, SettingId::AutoRotate) != 0;
     key.Close();
     m_Picture.SetPanoramaRatio(&m_nPanoramaRatio);
     m_PreViewPicture.SetPanoramaRatio(&m_nPanoramaRatio);
+    m_Picture.SetAutoRotate(autoRotate);
+    m_PreViewPicture.SetAutoRotate(autoRotate);
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)

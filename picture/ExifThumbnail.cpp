@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include <libexif/exif-data.h>
-#include <libexif/exif-utils.h>
 
 namespace {
 struct FrameSize {
@@ -52,20 +50,6 @@ bool ReadHeaders(const BYTE* data, std::size_t size, FrameSize& frame, const BYT
     return false;
 }
 
-// One number of the EXIF sub-IFD, stored as a short or a long; 0 when it is not there.
-UINT ExifNumber(ExifData* data, ExifTag tag)
-{
-    ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_EXIF], tag);
-    if (!entry || entry->components != 1 || !entry->data)
-        return 0;
-    const ExifByteOrder order = exif_data_get_byte_order(data);
-    if (entry->format == EXIF_FORMAT_SHORT && entry->size >= 2)
-        return exif_get_short(entry->data, order);
-    if (entry->format == EXIF_FORMAT_LONG && entry->size >= 4)
-        return exif_get_long(entry->data, order);
-    return 0;
-}
-
 // Within 2 %: |tw / th - w / h| <= 0.02 * w / h.
 bool SameProportions(const FrameSize& thumbnail, const FrameSize& picture)
 {
@@ -75,26 +59,24 @@ bool SameProportions(const FrameSize& thumbnail, const FrameSize& picture)
 }
 }
 
-std::string UsableExifThumbnail(const BYTE* head, std::size_t size, UINT cellWidth, UINT cellHeight)
+ExifContents UsableExifThumbnail(const BYTE* head, std::size_t size, UINT cellWidth, UINT cellHeight, bool autoRotate)
 {
     FrameSize frame;
     const BYTE* exif = nullptr;
     std::size_t exifSize = 0;
     if (!ReadHeaders(head, size, frame, &exif, &exifSize) || !exif)
-        return std::string();
-    ExifData* data = exif_data_new();
-    if (!data)
-        return std::string();
-    // As stored: "fixing" would add tags with made-up values.
-    exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    exif_data_load_data(data, exif, static_cast<unsigned int>(exifSize));
-    std::string thumbnail;
+        return ExifContents();
+    ExifContents contents = ReadExif(exif, exifSize, true);
+    if (!autoRotate)
+        contents.orientation = 1;
+    // The thumbnail fills the cell as it is shown, turned like the picture.
+    const bool swapped = SwapsSides(contents.orientation);
     FrameSize small;
-    if (data->data && data->size > 0 && ExifNumber(data, EXIF_TAG_PIXEL_X_DIMENSION) == frame.width &&
-        ExifNumber(data, EXIF_TAG_PIXEL_Y_DIMENSION) == frame.height &&
-        ReadHeaders(data->data, data->size, small, nullptr, nullptr) && small.width >= cellWidth &&
-        small.height >= cellHeight && SameProportions(small, frame))
-        thumbnail.assign(reinterpret_cast<const char*>(data->data), data->size);
-    exif_data_unref(data);
-    return thumbnail;
+    if (contents.thumbnail.empty() || contents.pixelWidth != frame.width || contents.pixelHeight != frame.height ||
+        !ReadHeaders(reinterpret_cast<const BYTE*>(contents.thumbnail.data()), contents.thumbnail.size(), small,
+                     nullptr, nullptr) ||
+        (swapped ? small.height : small.width) < cellWidth || (swapped ? small.width : small.height) < cellHeight ||
+        !SameProportions(small, frame))
+        contents.thumbnail.clear();
+    return contents;
 }

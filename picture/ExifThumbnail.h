@@ -4,14 +4,16 @@
 // by a tool that kept the old EXIF block, and with it the old thumbnail, fails the last test.
 #pragma once
 
+#include "picture/ExifReader.h"
 #include "platform/core/Types.h"
 
 #include <cstddef>
-#include <string>
 
 // How much of a file's start is read for its EXIF block and frame size.
 constexpr std::size_t kExifHeadSize = 128 * 1024;
 
-// head: the first bytes of the file. The thumbnail's JPEG bytes, or empty when there is none
-// that may be used.
-std::string UsableExifThumbnail(const BYTE* head, std::size_t size, UINT cellWidth, UINT cellHeight);
+// head: the first bytes of the file. What its EXIF segment says, with the thumbnail's JPEG
+// bytes left empty when there is none that may be used. Without autoRotate the orientation is
+// 1: the thumbnail is shown as stored, like the picture.
+ExifContents UsableExifThumbnail(const BYTE* head, std::size_t size, UINT cellWidth, UINT cellHeight,
+                                 bool autoRotate);

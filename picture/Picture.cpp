@@ -22,7 +22,7 @@ CPicture::CPicture()
     : m_nWidth(0), m_nHeight(0), m_nOffsetX(0), m_nOffsetY(0), m_nPosX(0), m_nPosY(0), m_pDC(nullptr),
       m_pBits(nullptr), m_rcArea(0, 0, 0, 0), m_bPreviewMode(false), m_bActualSize(false), m_nMaxWidth(0),
       m_nMaxHeight(0), m_mapCache(10), m_nClock(0), m_nCacheSize(4), m_pPanoramaRatio(nullptr),
-      m_nBufferLimit(DefaultBufferLimit()),
+      m_bAutoRotate(true), m_nBufferLimit(DefaultBufferLimit()),
       // A panorama's buffer is kept too when the machine has the memory: touching fresh
       // memory at every show costs half a decode.
       m_Decoder(std::max<std::size_t>(std::size_t{64} << 20, static_cast<std::size_t>(m_nBufferLimit / 8)))
@@ -70,6 +70,7 @@ DecodeRequest CPicture::Request(int screenWidth, int screenHeight) const
     request.previewMode = m_bPreviewMode;
     request.exifThumbnail = m_bPreviewMode && m_bPreviewsFromExif;
     request.panoramaRatio = PanoramaRatio();
+    request.autoRotate = m_bAutoRotate;
     request.bufferLimit = m_nBufferLimit;
     return request;
 }
@@ -101,7 +102,7 @@ void CPicture::MakeScreenDib()
     if (!m_pBits)
         return;
     try {
-        m_pBits = m_Decoder.MakeScreenDib(m_pBits, m_nWidth, m_nHeight, Request());
+        m_pBits = m_Decoder.MakeScreenDib(m_pBits, m_nWidth, m_nHeight, Request(), m_Decoder.Orientation());
     } catch (...) {
         m_pBits = nullptr;
         m_nWidth = m_nHeight = 0;

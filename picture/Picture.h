@@ -49,6 +49,9 @@ public:
     void SetPreviewsFromExif(bool on) { m_bPreviewsFromExif = on; }
     // The owner's panorama ratio, read at every test so that a changed setting counts at once.
     void SetPanoramaRatio(const int* ratio) { m_pPanoramaRatio = ratio; }
+    // Whether pictures are turned upright by their EXIF orientation; otherwise the stored
+    // pixels are shown.
+    void SetAutoRotate(bool on) { m_bAutoRotate = on; }
 
     // Loads the picture (from the cache or the file) and draws it; never throws.
     void Show(const CString& path);
@@ -107,6 +110,7 @@ protected:
     int m_nCacheSize;
     const int* m_pPanoramaRatio;
     bool m_bPreviewsFromExif = false;
+    bool m_bAutoRotate;
 
     // Largest single pixel buffer (decoded or bitmap) and library memory one picture may take;
     // a picture that needs more ends like a failed allocation.

@@ -1,5 +1,6 @@
 #include "picture/PictureDecoder.h"
 
+#include "picture/ExifReader.h"
 #include "picture/ExifThumbnail.h"
 #include "picture/JpegFileSource.h"
 #include "platform/core/Exceptions.h"
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +59,52 @@ void ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex)
         out[0] = out[1] = out[2] = row[x];
         out += 3;
     }
+}
+
+// The first EXIF segment of a file, kept by ReadApp1.
+struct ExifCapture {
+    BYTE* buffer;      // ExifSegmentMaxSize bytes
+    std::size_t size;  // 0: none yet
+};
+
+// Our sources never suspend: at the end of the data they give an end-of-image marker.
+bool Fill(j_decompress_ptr cinfo)
+{
+    return cinfo->src->bytes_in_buffer != 0 || (*cinfo->src->fill_input_buffer)(cinfo);
+}
+
+// Reads APP1 segments in place of the library: the first one that is EXIF is kept, every other
+// one (XMP, or a flood of them) is skipped, so that none costs memory.
+boolean ReadApp1(j_decompress_ptr cinfo)
+{
+    jpeg_source_mgr* source = cinfo->src;
+    std::size_t length = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!Fill(cinfo))
+            return FALSE;
+        length = length << 8 | *source->next_input_byte++;
+        --source->bytes_in_buffer;
+    }
+    // The length counts its own two bytes.
+    length = length < 2 ? 0 : length - 2;
+    ExifCapture* capture = static_cast<ExifCapture*>(cinfo->client_data);
+    if (capture->size != 0) {
+        if (length != 0)
+            (*source->skip_input_data)(cinfo, static_cast<long>(length));
+        return TRUE;
+    }
+    for (std::size_t read = 0; read < length;) {
+        if (!Fill(cinfo))
+            return FALSE;
+        std::size_t piece = std::min(length - read, source->bytes_in_buffer);
+        std::memcpy(capture->buffer + read, source->next_input_byte, piece);
+        source->next_input_byte += piece;
+        source->bytes_in_buffer -= piece;
+        read += piece;
+    }
+    static const BYTE Header[6] = {'E', 'x', 'i', 'f', 0, 0};
+    capture->size = length >= sizeof Header && std::memcmp(capture->buffer, Header, sizeof Header) == 0 ? length : 0;
+    return TRUE;
 }
 
 // Four-component rows (CMYK, YCCK delivered as CMYK) to red, green, blue.
@@ -113,17 +161,18 @@ PictureDecoder::~PictureDecoder()
 {
     delete[] m_pDecodeBuffer;
     delete[] m_pReadBuffer;
+    delete[] m_pExifBuffer;
 }
 
 BYTE* PictureDecoder::DecodeRows(std::FILE* file, const DecodeRequest& request, UINT& width, UINT& height)
 {
-    return DecodeFrom(file, nullptr, 0, request, width, height);
+    return DecodeFrom(file, nullptr, 0, request, width, height, 0);
 }
 
 BYTE* PictureDecoder::DecodeRows(const BYTE* data, std::size_t size, const DecodeRequest& request, UINT& width,
                                  UINT& height)
 {
-    return DecodeFrom(nullptr, data, size, request, width, height);
+    return DecodeFrom(nullptr, data, size, request, width, height, 0);
 }
 
 DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& request)
@@ -133,10 +182,15 @@ DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& reque
             m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
         static_assert(kExifHeadSize <= JpegFileSourceBufferSize);
         const std::size_t read = std::fread(m_pReadBuffer, 1, kExifHeadSize, file);
-        const std::string thumbnail = UsableExifThumbnail(m_pReadBuffer, read, request.maxWidth, request.maxHeight);
-        if (!thumbnail.empty()) {
-            DecodedBitmap bitmap =
-                Decode(reinterpret_cast<const BYTE*>(thumbnail.data()), thumbnail.size(), request);
+        const ExifContents exif =
+            UsableExifThumbnail(m_pReadBuffer, read, request.maxWidth, request.maxHeight, request.autoRotate);
+        if (!exif.thumbnail.empty()) {
+            // The thumbnail is stored like the picture and turned as the picture's segment says.
+            UINT width = 0;
+            UINT height = 0;
+            BYTE* rows = DecodeFrom(nullptr, reinterpret_cast<const BYTE*>(exif.thumbnail.data()),
+                                    exif.thumbnail.size(), request, width, height, exif.orientation);
+            DecodedBitmap bitmap = ToBitmap(rows, width, height, request);
             if (bitmap.pBits)
                 return bitmap;
         }
@@ -161,18 +215,23 @@ DecodedBitmap PictureDecoder::ToBitmap(BYTE* rows, UINT width, UINT height, cons
     DecodedBitmap bitmap;
     if (!rows || width == 0 || height == 0)
         return bitmap;
-    bitmap.pBits = MakeScreenDib(rows, width, height, request);
+    bitmap.pBits = MakeScreenDib(rows, width, height, request, m_nOrientation);
     bitmap.nWidth = width;
     bitmap.nHeight = height;
     return bitmap;
 }
 
 BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
-                                 UINT& width, UINT& height)
+                                 UINT& width, UINT& height, int orientation)
 {
     width = height = 0;
+    m_nOrientation = orientation != 0 ? orientation : 1;
+    const bool readOrientation = orientation == 0 && request.autoRotate;
     if (file && !m_pReadBuffer)
         m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
+    if (readOrientation && !m_pExifBuffer)
+        m_pExifBuffer = new BYTE[ExifSegmentMaxSize];
+    ExifCapture exif{m_pExifBuffer, 0};
 
     jpeg_decompress_struct cinfo;
     ErrorManager error;
@@ -183,6 +242,7 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
         jpeg_destroy_decompress(&cinfo);
         ReleaseDecodeBuffer();
         width = height = 0;
+        m_nOrientation = 1;
         // The library's own buffers could not be had: that is a failed allocation, not a bad file.
         if (OutOfMemory(error.pub.msg_code))
             AfxThrowMemoryException();
@@ -194,14 +254,22 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
         JpegFileSource(&cinfo, file, m_pReadBuffer);
     else
         jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    if (readOrientation) {
+        cinfo.client_data = &exif;
+        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
+    }
     jpeg_read_header(&cinfo, TRUE);
     width = cinfo.image_width;
     height = cinfo.image_height;
+    if (exif.size != 0)
+        m_nOrientation = ReadExif(exif.buffer, exif.size, false).orientation;
 
     UINT d = 1;
     if (request.maxWidth != 0 && request.maxHeight != 0) {
-        UINT qW = cinfo.image_width / request.maxWidth;
-        UINT qH = cinfo.image_height / request.maxHeight;
+        // The limits hold for the picture as it is shown.
+        const bool swapped = SwapsSides(m_nOrientation);
+        UINT qW = (swapped ? cinfo.image_height : cinfo.image_width) / request.maxWidth;
+        UINT qH = (swapped ? cinfo.image_width : cinfo.image_height) / request.maxHeight;
         bool panorama = IsPanoramaSize(width, height, request.previewMode, request.panoramaRatio);
         d = panorama ? (qW < qH ? qW : qH) : (qW > qH ? qW : qH);
         if (d == 0)

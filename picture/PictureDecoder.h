@@ -22,6 +22,8 @@ struct DecodeRequest {
     // In preview mode, from the camera's thumbnail when it may stand for the picture.
     bool exifThumbnail = false;
     int panoramaRatio = 2;
+    // Turn the picture upright as its EXIF orientation says; off, the stored pixels are shown.
+    bool autoRotate = true;
     // Largest single pixel buffer and library memory one picture may take; more ends like a
     // failed allocation.
     std::uint64_t bufferLimit = std::uint64_t{1} << 30;
@@ -33,8 +35,8 @@ struct DecodeRequest {
     {
         return maxWidth == other.maxWidth && maxHeight == other.maxHeight && screenWidth == other.screenWidth &&
                screenHeight == other.screenHeight && previewMode == other.previewMode &&
-               exifThumbnail == other.exifThumbnail &&
-               panoramaRatio == other.panoramaRatio && bufferLimit == other.bufferLimit;
+               exifThumbnail == other.exifThumbnail && panoramaRatio == other.panoramaRatio &&
+               autoRotate == other.autoRotate && bufferLimit == other.bufferLimit;
     }
 };
 
@@ -67,9 +69,12 @@ public:
     // result when the data cannot be decoded. Throws CMemoryException when memory fails.
     BYTE* DecodeRows(std::FILE* file, const DecodeRequest& request, UINT& width, UINT& height);
     BYTE* DecodeRows(const BYTE* data, std::size_t size, const DecodeRequest& request, UINT& width, UINT& height);
-    // The bitmap of decoded rows, reduced for the request's screen; width and height become
-    // the bitmap's. Throws CMemoryException.
-    BYTE* MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request);
+    // How the rows last decoded are turned to stand upright (an EXIF orientation, 1 to 8); 1
+    // when the request does not turn pictures or the file says nothing.
+    int Orientation() const { return m_nOrientation; }
+    // The bitmap of decoded rows, turned and mirrored as the orientation says and reduced for
+    // the request's screen; width and height become the bitmap's. Throws CMemoryException.
+    BYTE* MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request, int orientation);
 
     // Both steps, or the usable EXIF thumbnail when the request asks for it; a null bitmap
     // when the data cannot be decoded. Throws CMemoryException.
@@ -77,8 +82,10 @@ public:
     DecodedBitmap Decode(const BYTE* data, std::size_t size, const DecodeRequest& request);
 
 private:
+    // orientation: the one to use; 0 reads it from the data's own EXIF segment when the request
+    // turns pictures.
     BYTE* DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
-                     UINT& width, UINT& height);
+                     UINT& width, UINT& height, int orientation);
     DecodedBitmap ToBitmap(BYTE* rows, UINT width, UINT height, const DecodeRequest& request);
     // The scratch buffer that a decode fills: grown when too small, false when it cannot be had.
     bool ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit);
@@ -89,4 +96,6 @@ private:
     BYTE* m_pDecodeBuffer = nullptr;
     std::size_t m_nDecodeBufferSize = 0;
     BYTE* m_pReadBuffer = nullptr;
+    BYTE* m_pExifBuffer = nullptr;
+    int m_nOrientation = 1;
 };

@@ -1,7 +1,9 @@
 #include "picture/PictureDecoder.h"
 
+#include "picture/ExifReader.h"
 #include "platform/core/Exceptions.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -42,11 +44,16 @@ BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit)
 }
 }
 
-BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request)
+BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request,
+                                    int orientation)
 {
     const BYTE* source = rows;
-    std::uint64_t w = width;
-    std::uint64_t h = height;
+    if (orientation < 1 || orientation > 8)
+        orientation = 1;
+    const bool swapped = SwapsSides(orientation);
+    // The size as shown: what the reduction sees, and everything after it.
+    std::uint64_t w = swapped ? height : width;
+    std::uint64_t h = swapped ? width : height;
     std::int64_t sw = request.screenWidth;
     std::int64_t sh = request.screenHeight;
 
@@ -55,7 +62,8 @@ BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, UINT& width, UINT& height,
     std::uint64_t c = 1;
     if (sw > 0 && sh > 0 && static_cast<std::int64_t>(h) > sh && static_cast<std::int64_t>(w) > sw) {
         bool wide = h * static_cast<std::uint64_t>(sw) < w * static_cast<std::uint64_t>(sh);
-        if (IsPanoramaSize(width, height, request.previewMode, request.panoramaRatio) != wide) {
+        if (IsPanoramaSize(static_cast<UINT>(w), static_cast<UINT>(h), request.previewMode, request.panoramaRatio) !=
+            wide) {
             b = static_cast<std::uint64_t>(sw);
             c = w;
         } else {
@@ -71,15 +79,48 @@ BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, UINT& width, UINT& height,
     if (nh == 0)
         nh = 1;
     std::uint64_t stride = Stride(nw);
-    // Byte offset of every destination column's source pixel within a source row.
-    std::vector<std::size_t> columns(static_cast<std::size_t>(nw));
     BYTE* bitmap = AllocatePixels(nh * stride, request.bufferLimit);
-    for (std::uint64_t i = 0; i < nw; ++i)
-        columns[i] = static_cast<std::size_t>(i * c / b * 3);
-    std::size_t sourceStride = static_cast<std::size_t>(w * 3);
-    for (std::uint64_t j = 0; j < nh; ++j)
-        ConvertRow(source + static_cast<std::size_t>(j * c / b) * sourceStride, columns,
-                   bitmap + static_cast<std::size_t>((nh - 1 - j) * stride));
+
+    // The source pixel of destination column i and row j (from the top) lies at columns[i] +
+    // lines[j]. Turned a quarter, a destination column walks the stored rows and a destination
+    // row the stored columns; mirrored, the walk runs backwards.
+    const bool backwardColumns = orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
+    const bool backwardLines = orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
+    const std::size_t sourceStride = std::size_t{width} * 3;
+    const std::size_t columnStep = swapped ? sourceStride : 3;
+    const std::size_t lineStep = swapped ? 3 : sourceStride;
+    std::vector<std::size_t> columns(static_cast<std::size_t>(nw));
+    for (std::uint64_t i = 0; i < nw; ++i) {
+        std::uint64_t u = i * c / b;
+        columns[i] = static_cast<std::size_t>(backwardColumns ? w - 1 - u : u) * columnStep;
+    }
+    std::vector<std::size_t> lines(static_cast<std::size_t>(nh));
+    for (std::uint64_t j = 0; j < nh; ++j) {
+        std::uint64_t v = j * c / b;
+        lines[j] = static_cast<std::size_t>(backwardLines ? h - 1 - v : v) * lineStep;
+    }
+
+    if (!swapped && !backwardColumns) {
+        for (std::uint64_t j = 0; j < nh; ++j)
+            ConvertRow(source + lines[j], columns, bitmap + static_cast<std::size_t>((nh - 1 - j) * stride));
+    } else {
+        // ConvertRow's word reads need the columns in their stored order; here each pixel is
+        // copied alone, in bands of rows, so that the stored rows a band reads stay in the cache.
+        constexpr std::size_t Band = 16;
+        for (std::size_t top = 0; top < nh; top += Band) {
+            const std::size_t bottom = std::min<std::size_t>(top + Band, nh);
+            for (std::size_t i = 0; i < nw; ++i) {
+                const BYTE* column = source + columns[i];
+                for (std::size_t j = top; j < bottom; ++j) {
+                    const BYTE* pixel = column + lines[j];
+                    BYTE* target = bitmap + (nh - 1 - j) * stride + 3 * i;
+                    target[0] = pixel[2];
+                    target[1] = pixel[1];
+                    target[2] = pixel[0];
+                }
+            }
+        }
+    }
     ReleaseDecodeBuffer();
     width = static_cast<UINT>(nw);
     height = static_cast<UINT>(nh);

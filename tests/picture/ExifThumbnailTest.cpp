@@ -33,19 +33,11 @@ TEST_F(ExifThumbnailTest, OnlyAThumbnailThatStandsForThePictureMakesThePreview)
             EncodeJpeg(c.thumbnailWidth, c.thumbnailHeight, JpegColor::Rgb, SolidRgb(0, 0, 255));
         const std::string path =
             m_dir.WriteFile("p.jpg", WithExifThumbnail(picture, thumbnail, c.exifWidth, c.exifHeight));
-        TestPicture preview;
-        preview.SetPreviewMode(true);
-        preview.SetPreviewsFromExif(c.fromExif);
-        preview.SetMaxSize(99, 66);
-        std::FILE* file = OpenPictureFile(path.c_str());
-        ASSERT_NE(file, nullptr);
-        PictureDecoder decoder;
-        const DecodedBitmap bitmap = decoder.Decode(file, preview.Request(1024, 768));
-        std::fclose(file);
+        const DecodedBitmap bitmap = DecodePreview(path, c.fromExif);
         ASSERT_NE(bitmap.pBits, nullptr);
-        const BYTE* middle = bitmap.pBits + (bitmap.nHeight / 2) * ((3 * bitmap.nWidth + 3) / 4 * 4) + 3 * (bitmap.nWidth / 2);
-        EXPECT_EQ(middle[0] > 128, c.used);  // blue, stored first
-        EXPECT_EQ(middle[2] > 128, !c.used);
+        const std::uint32_t middle = BitmapPixel(bitmap, bitmap.nWidth / 2, bitmap.nHeight / 2);
+        EXPECT_EQ((middle & 0xFF) > 128, c.used);  // blue
+        EXPECT_EQ((middle >> 16) > 128, !c.used);
         EXPECT_EQ(bitmap.nWidth, c.used ? UINT(c.thumbnailWidth) : 150u);
         delete[] bitmap.pBits;
     }
@@ -57,7 +49,8 @@ TEST_F(ExifThumbnailTest, BrokenHeadersGiveNone)
     const std::string good = WithExifThumbnail(EncodeJpeg(1200, 900, JpegColor::Rgb, SolidRgb(9, 9, 9)),
                                                EncodeJpeg(160, 120, JpegColor::Rgb, SolidRgb(0, 0, 255)), 1200, 900);
     auto usable = [](const std::string& bytes) {
-        return !UsableExifThumbnail(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), 99, 66).empty();
+        return !UsableExifThumbnail(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), 99, 66, true)
+                    .thumbnail.empty();
     };
     EXPECT_TRUE(usable(good));
     std::string longer = good;

@@ -1,4 +1,5 @@
 #include "tests/picture/PictureTesting.h"
+#include "tests/support/ExifWriter.h"
 
 namespace {
 struct OwnedBitmap {
@@ -18,12 +19,15 @@ TEST_F(PictureDecoderTest, FileBytesAndThePictureObjectGiveTheSameBitmap)
         JpegColor color;
         bool progressive;
         bool preview;
+        int orientation;  // 0: no EXIF segment
     };
     const Case cases[] = {
-        {"rgb", JpegColor::Rgb, false, false},
-        {"gray", JpegColor::Gray, false, false},
-        {"cmyk", JpegColor::Cmyk, false, false},
-        {"progressive preview", JpegColor::Rgb, true, true},
+        {"rgb", JpegColor::Rgb, false, false, 0},
+        {"gray", JpegColor::Gray, false, false, 0},
+        {"cmyk", JpegColor::Cmyk, false, false, 0},
+        {"progressive preview", JpegColor::Rgb, true, true, 0},
+        {"turned right", JpegColor::Rgb, false, false, 6},
+        {"turned and mirrored preview", JpegColor::Rgb, false, true, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -32,9 +36,11 @@ TEST_F(PictureDecoderTest, FileBytesAndThePictureObjectGiveTheSameBitmap)
             for (int i = 0; i < components; ++i)
                 out[i] = static_cast<std::uint8_t>(x * (i + 1) + y * (3 - i));
         };
-        const std::string bytes = c.color == JpegColor::Rgb
-                                      ? EncodeJpeg(2500, 1700, c.color, PhotoLike(2500, 1700), {90, c.progressive})
-                                      : EncodeJpeg(2500, 1700, c.color, pixel, {90, c.progressive});
+        std::string bytes = c.color == JpegColor::Rgb
+                                ? EncodeJpeg(2500, 1700, c.color, PhotoLike(2500, 1700), {90, c.progressive})
+                                : EncodeJpeg(2500, 1700, c.color, pixel, {90, c.progressive});
+        if (c.orientation != 0)
+            bytes = WithApp1(bytes, OrientationSegment(c.orientation));
         const std::string path = m_dir.WriteFile("p.jpg", bytes);
 
         TestPicture picture;

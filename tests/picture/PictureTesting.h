@@ -56,6 +56,31 @@ inline bool SamePixels(const BYTE* a, const BYTE* b, UINT width, UINT height)
     return true;
 }
 
+// Pixel (x, y) of a bitmap, counted from its top left corner, as 0xRRGGBB.
+inline std::uint32_t BitmapPixel(const DecodedBitmap& bitmap, UINT x, UINT y)
+{
+    const BYTE* p = bitmap.pBits + (bitmap.nHeight - 1 - y) * ((3 * std::size_t{bitmap.nWidth} + 3) / 4 * 4) + 3 * x;
+    return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+}
+
+// A 99 x 66 preview of the file, decoded as the strip's decoding threads decode it; the
+// caller owns the pixels.
+inline DecodedBitmap DecodePreview(const std::string& path, bool fromExif, bool autoRotate = true)
+{
+    TestPicture preview;
+    preview.SetPreviewMode(true);
+    preview.SetPreviewsFromExif(fromExif);
+    preview.SetAutoRotate(autoRotate);
+    preview.SetMaxSize(99, 66);
+    std::FILE* file = OpenPictureFile(path.c_str());
+    if (!file)
+        return DecodedBitmap();
+    PictureDecoder decoder;
+    const DecodedBitmap bitmap = decoder.Decode(file, preview.Request(1024, 768));
+    std::fclose(file);
+    return bitmap;
+}
+
 class PictureTest : public ::testing::Test {
 protected:
     void SetUp() override
