@@ -5,11 +5,11 @@
 
 namespace {
 
-class Enumerator : public IEnumIDList {
+class ListEnumerator final : public IEnumIDList {
 public:
-    Enumerator() = default;
-    Enumerator(const Enumerator&) = delete;
-    Enumerator& operator=(const Enumerator&) = delete;
+    explicit ListEnumerator(std::vector<ItemEntry> entries) : m_entries(std::move(entries)) {}
+    ListEnumerator(const ListEnumerator&) = delete;
+    ListEnumerator& operator=(const ListEnumerator&) = delete;
 
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override
@@ -26,13 +26,14 @@ public:
             return E_INVALIDARG;
         ULONG fetched = 0;
         HRESULT result = S_OK;
-        ItemEntry entry;
-        while (fetched < celt && NextEntry(entry)) {
+        while (fetched < celt && m_next < m_entries.size()) {
+            const ItemEntry& entry = m_entries[m_next];
             LPITEMIDLIST item = MakeItem(entry.kind, entry.flags, entry.text);
             if (!item) {
                 result = E_OUTOFMEMORY;
                 break;
             }
+            ++m_next;
             rgelt[fetched++] = item;
         }
         if (pceltFetched)
@@ -42,85 +43,48 @@ public:
         return result;
     }
 
-protected:
-    virtual ~Enumerator() = default;
-    // The next item; false after the last one.
-    virtual bool NextEntry(ItemEntry& entry) = 0;
-
 private:
+    ~ListEnumerator() = default;
+
     ULONG m_references = 1;
-};
-
-class ListEnumerator final : public Enumerator {
-public:
-    explicit ListEnumerator(std::vector<ItemEntry> entries) : m_entries(std::move(entries)) {}
-
-private:
-    bool NextEntry(ItemEntry& entry) override
-    {
-        if (m_next == m_entries.size())
-            return false;
-        entry = m_entries[m_next++];
-        return true;
-    }
-
     std::vector<ItemEntry> m_entries;
     size_t m_next = 0;
 };
 
-class DirectoryEnumerator final : public Enumerator {
-public:
-    DirectoryEnumerator(const std::string& path, bool remote)
-        : m_path(path), m_remote(remote), m_folder(opendir(path.c_str()))
-    {
-        if (m_folder && !m_remote)
-            m_mounts = ReadMountTable();
-        std::string prefix = JoinPath(m_path, "");
-        for (const MountPoint& mount : m_mounts)
-            if (mount.path.starts_with(prefix) && mount.path.find('/', prefix.size()) == std::string::npos)
-                m_remoteMountPoints[mount.path.substr(prefix.size())] = IsRemoteType(mount.type);
-    }
-    ~DirectoryEnumerator() override
-    {
-        if (m_folder)
-            closedir(m_folder);
-    }
-
-private:
-    // Hidden names and everything but folders are passed over. Whether a sub-folder lies on a
-    // network mount is known here, from the mount table, so that it is never read to find out;
-    // below a network mount everything is.
-    bool NextEntry(ItemEntry& entry) override
-    {
-        while (m_folder) {
-            dirent* found = readdir(m_folder);
-            if (!found)
-                return false;
-            if (IsHidden(found->d_name))
-                continue;
-            EntryType type = TypeOf(m_folder, *found);
-            if (type == EntryType::Other)
-                continue;
-            entry.kind = ItemKind::Folder;
-            entry.text = found->d_name;
-            entry.flags = m_remote ? kItemRemote : 0;
-            auto mountPoint = m_remoteMountPoints.find(entry.text);
-            if ((mountPoint != m_remoteMountPoints.end() && mountPoint->second) ||
-                (!m_remote && type == EntryType::LinkedDirectory &&
-                 RemoteFlag(m_mounts, JoinPath(m_path, entry.text))))
-                entry.flags = kItemRemote;
-            return true;
-        }
-        return false;
-    }
-
-    std::string m_path;
-    bool m_remote;
-    DIR* m_folder;
-    std::vector<MountPoint> m_mounts;
+// Hidden names and everything but folders are passed over. Whether a sub-folder lies on a
+// network mount is known here, from the mount table, so that it is never read to find out;
+// below a network mount everything is. A folder that cannot be read has no entries.
+std::vector<ItemEntry> ReadFolderEntries(const std::string& path, bool remote)
+{
+    std::vector<ItemEntry> entries;
+    DIR* folder = opendir(path.c_str());
+    if (!folder)
+        return entries;
+    std::vector<MountPoint> mounts;
+    if (!remote)
+        mounts = ReadMountTable();
     // The mount points in this folder, by name: whether the last mount there is remote.
-    std::unordered_map<std::string, bool> m_remoteMountPoints;
-};
+    std::unordered_map<std::string, bool> remoteMountPoints;
+    std::string prefix = JoinPath(path, "");
+    for (const MountPoint& mount : mounts)
+        if (mount.path.starts_with(prefix) && mount.path.find('/', prefix.size()) == std::string::npos)
+            remoteMountPoints[mount.path.substr(prefix.size())] = IsRemoteType(mount.type);
+    while (dirent* found = readdir(folder)) {
+        if (IsHidden(found->d_name))
+            continue;
+        EntryType type = TypeOf(dirfd(folder), found->d_name, found->d_type);
+        if (type == EntryType::Other)
+            continue;
+        ItemEntry entry{ItemKind::Folder, remote ? kItemRemote : BYTE(0), found->d_name};
+        auto mountPoint = remoteMountPoints.find(entry.text);
+        if ((mountPoint != remoteMountPoints.end() && mountPoint->second) ||
+            (!remote && type == EntryType::LinkedDirectory && RemoteFlag(mounts, JoinPath(path, entry.text))))
+            entry.flags = kItemRemote;
+        entries.push_back(std::move(entry));
+    }
+    closedir(folder);
+    return entries;
+}
 
 }
 
@@ -131,5 +95,7 @@ IEnumIDList* NewListEnumerator(std::vector<ItemEntry> entries)
 
 IEnumIDList* NewDirectoryEnumerator(const std::string& path, bool remote)
 {
-    return new (std::nothrow) DirectoryEnumerator(path, remote);
+    std::vector<ItemEntry> entries = ReadFolderEntries(path, remote);
+    MarkSubFolders(path, entries);
+    return NewListEnumerator(std::move(entries));
 }

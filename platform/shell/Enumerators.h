@@ -1,5 +1,5 @@
-// The enumerators of the folders: a list made in advance for the virtual folders, the folder's
-// own listing, read as it is asked for, for the file system's.
+// The enumerators of the folders: lists made in advance, for the file system's folders with
+// each entry's sub-folder mark already read.
 #pragma once
 
 #include "platform/shell/Places.h"

@@ -99,17 +99,25 @@ HRESULT Folder::CompareIDs(LPARAM, LPCITEMIDLIST pidl1, LPCITEMIDLIST pidl2)
 {
     if (!pidl1 || !pidl2)
         return E_INVALIDARG;
-    FolderPlace place1 = m_place, place2 = m_place;
+    // Sorting compares single items by the thousand: the places below this folder are made
+    // only for lists that go deeper.
+    const FolderPlace* place1 = &m_place;
+    const FolderPlace* place2 = &m_place;
+    FolderPlace below1{}, below2{};
     while (!IsEnd(pidl1) && !IsEnd(pidl2)) {
         ItemView a, b;
-        if (!ReadChild(place1, pidl1, a) || !ReadChild(place2, pidl2, b))
+        if (!ReadChild(*place1, pidl1, a) || !ReadChild(*place2, pidl2, b))
             return E_INVALIDARG;
         if (int order = CompareItems(a, b))
             return MAKE_HRESULT(0, 0, static_cast<USHORT>(static_cast<std::int16_t>(order)));
-        place1 = PlaceOf(place1, a);
-        place2 = PlaceOf(place2, b);
         pidl1 = NextItem(pidl1);
         pidl2 = NextItem(pidl2);
+        if (!IsEnd(pidl1) && !IsEnd(pidl2)) {
+            below1 = PlaceOf(*place1, a);
+            below2 = PlaceOf(*place2, b);
+            place1 = &below1;
+            place2 = &below2;
+        }
     }
     int order = IsEnd(pidl1) == IsEnd(pidl2) ? 0 : IsEnd(pidl1) ? -1 : 1;
     return MAKE_HRESULT(0, 0, static_cast<USHORT>(static_cast<std::int16_t>(order)));
@@ -130,8 +138,9 @@ HRESULT Folder::GetAttributesOf(UINT cidl, LPCITEMIDLIST* apidl, ULONG* rgfInOut
             attributes |= SFGAO_FILESYSTEM;
         if (askSubFolders && (common & SFGAO_HASSUBFOLDER)) {
             bool subFolders = view.kind == ItemKind::Computer ||
-                              (HasPath(view.kind) && ((view.flags & kItemRemote) ||
-                                                      HasSubFolder(ChildPath(m_place.path, view))));
+                              (HasPath(view.kind) &&
+                               ((view.flags & (kItemRemote | kItemHasSubFolder)) ||
+                                (!(view.flags & kItemSubFoldersRead) && HasSubFolder(ChildPath(m_place.path, view)))));
             if (subFolders)
                 attributes |= SFGAO_HASSUBFOLDER;
         }

@@ -1,10 +1,15 @@
 #include "platform/shell/Places.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -114,38 +119,71 @@ std::vector<ItemEntry> ComputerEntries()
 
 bool IsHidden(const char* name) { return name[0] == '.'; }
 
-EntryType TypeOf(DIR* folder, const dirent& entry)
+EntryType TypeOf(int folder, const char* name, unsigned char type)
 {
-    if (entry.d_type == DT_DIR)
+    if (type == DT_DIR)
         return EntryType::Directory;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+    if (type != DT_LNK && type != DT_UNKNOWN)
         return EntryType::Other;
     struct stat st;
-    bool link = entry.d_type == DT_LNK;
+    bool link = type == DT_LNK;
     if (!link) {
-        if (fstatat(dirfd(folder), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             return EntryType::Other;
         if (S_ISDIR(st.st_mode))
             return EntryType::Directory;
         link = S_ISLNK(st.st_mode);
     }
-    if (!link || fstatat(dirfd(folder), entry.d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+    if (!link || fstatat(folder, name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
         return EntryType::Other;
     return EntryType::LinkedDirectory;
 }
 
+// Read without a directory stream, which would allocate a buffer for each of the many folders
+// that are only glanced at. The whole path is opened, as listing the folder would open it.
 bool HasSubFolder(const std::string& path)
 {
-    DIR* folder = opendir(path.c_str());
-    if (!folder)
+    int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return false;
+    alignas(dirent64) char buffer[4096];
     bool found = false;
-    while (dirent* entry = readdir(folder)) {
-        if (!IsHidden(entry->d_name) && TypeOf(folder, *entry) != EntryType::Other) {
-            found = true;
-            break;
+    ssize_t size;
+    while (!found && (size = getdents64(folder, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < size && !found;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            found = !IsHidden(entry->d_name) && TypeOf(folder, entry->d_name, entry->d_type) != EntryType::Other;
+            at += entry->d_reclen;
         }
     }
-    closedir(folder);
+    close(folder);
     return found;
+}
+
+void MarkSubFolders(const std::string& folderPath, std::vector<ItemEntry>& entries)
+{
+    // A thread per core, at most eight; a short list is not worth starting them.
+    constexpr size_t kEntriesPerThread = 32;
+    constexpr unsigned kMaxThreads = 8;
+    std::atomic<size_t> next{0};
+    auto mark = [&] {
+        for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < entries.size();) {
+            ItemEntry& entry = entries[i];
+            if (entry.flags & kItemRemote)
+                continue;
+            entry.flags |= kItemSubFoldersRead;
+            if (HasSubFolder(JoinPath(folderPath, entry.text)))
+                entry.flags |= kItemHasSubFolder;
+        }
+    };
+    size_t wanted = std::min<size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads,
+                                      entries.size() / kEntriesPerThread});
+    std::vector<std::jthread> helpers;
+    try {
+        for (size_t i = 1; i < wanted; ++i)
+            helpers.emplace_back(mark);
+    } catch (const std::exception&) {
+        // Fewer helpers, or none: this thread marks what they leave.
+    }
+    mark();
 }

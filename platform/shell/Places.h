@@ -23,10 +23,14 @@ std::vector<ItemEntry> ComputerEntries();
 BYTE RemoteFlag(const std::vector<MountPoint>& table, const std::string& path);
 
 enum class EntryType { Other, Directory, LinkedDirectory };
-// What a listed entry of the open folder is; a link counts as what it points to. The entry
-// type of the listing is enough for most; links and unknown types are looked up.
-EntryType TypeOf(DIR* folder, const dirent& entry);
+// What a listed entry of the open folder is, from its name and the listing's entry type; a
+// link counts as what it points to. The entry type is enough for most; links and unknown
+// types are looked up.
+EntryType TypeOf(int folder, const char* name, unsigned char type);
 bool IsHidden(const char* name);
 // Whether the folder at path holds a listed sub-folder; it stops at the first one. A folder
 // that cannot be read has none.
 bool HasSubFolder(const std::string& path);
+// Reads HasSubFolder for every entry of the folder at folderPath that is not remote, into its
+// flags; a long list is shared among a few threads, all of them ended on return.
+void MarkSubFolders(const std::string& folderPath, std::vector<ItemEntry>& entries);

@@ -1,6 +1,9 @@
 #include "platform/shell/NameOrder.h"
 #include "tests/shell/ShellFixture.h"
 
+#include <map>
+#include <string_view>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,4 +216,58 @@ TEST_F(FolderTest, FoldersLiveByTheirOwnReferences)
     other.Data1 = 0;
     EXPECT_EQ(home->BindToObject(Find(List(home.get()), "a").Id(), nullptr, other, &bound), E_NOINTERFACE);
     EXPECT_EQ(bound, nullptr);
+}
+
+// A folder long enough that its marks are read on several threads: every kind of entry gets
+// the same mark as it would alone, and files and dot names still are no items.
+TEST_F(FolderTest, MarksEveryEntryOfALongFolder)
+{
+    struct Kind {
+        const char* name;
+        bool marked;
+    };
+    const Kind kinds[] = {{"nested", true},     {"files only", false}, {"dot folder only", false},
+                          {"link inside", true}, {"file links", false}, {"empty", false},
+                          {"to nested", true},   {"to empty", false}};
+    constexpr int kRepeats = 40;
+    MakeDir("target/inner");
+    MakeDir("empty target");
+    std::map<std::string, bool> expected;
+    for (int i = 0; i < kRepeats; ++i) {
+        for (const Kind& kind : kinds) {
+            const std::string name = std::to_string(i) + " " + kind.name;
+            const std::string path = "long/" + name;
+            const std::string_view what = kind.name;
+            if (what == "nested")
+                MakeDir(path + "/inner");
+            else if (what == "files only")
+                MakeFile(path + "/a.jpg");
+            else if (what == "dot folder only")
+                MakeDir(path + "/.thumbnails");
+            else if (what == "link inside") {
+                MakeDir(path);
+                MakeLink(path + "/to target", "../../target");
+            } else if (what == "file links") {
+                MakeFile(path + "/a.jpg");
+                MakeLink(path + "/to file", "a.jpg");
+                MakeLink(path + "/dangling", "missing");
+            } else if (what == "empty")
+                MakeDir(path);
+            else if (what == "to nested")
+                MakeLink(path, "../target");
+            else
+                MakeLink(path, "../empty target");
+            expected[name] = kind.marked;
+        }
+        MakeFile("long/" + std::to_string(i) + ".jpg");
+        MakeDir("long/." + std::to_string(i) + "/inner");
+    }
+    FolderPtr folder = Open({"Home", "long"});
+    ASSERT_TRUE(folder);
+    std::map<std::string, bool> marks;
+    for (const ShellItem& item : List(folder.get())) {
+        EXPECT_EQ(item.attributes & ~SFGAO_HASSUBFOLDER, kFolder) << item.name;
+        marks[item.name] = (item.attributes & SFGAO_HASSUBFOLDER) != 0;
+    }
+    EXPECT_EQ(marks, expected);
 }
