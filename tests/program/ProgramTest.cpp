@@ -2,46 +2,23 @@
 // shows the pictures of the folder named on its command line, steps on keys, goes to full
 // screen, draws its film strip, and ends cleanly on SIGTERM with its settings written.
 #include "platform/core/Geometry.h"
-#include "platform/gdi/Gdi.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/Colours.h"
-#include "tests/support/JpegWriter.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/VirtualDisplay.h"
+#include "tests/program/ProgramOnScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-// Last: Xlib's macros would clash with the names above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kRed = 0xFF0000;
-constexpr std::uint32_t kGreen = 0x00FF00;
-constexpr std::uint32_t kBlue = 0x0000FF;
-
 // Where the default layout puts the panes on a 1024 x 768 screen.
-const CRect kWindowedView(178, 132, kWidth, kHeight);
-const CRect kFullScreen(0, 0, kWidth, kHeight);
+const CRect kWindowedView(178, 132, kScreenWidth, kScreenHeight);
 // The film is looked for around here, so that a layout a few pixels off is told as such.
 constexpr int kStripLeft = 178;
 constexpr int kStripTop = 38;
@@ -62,31 +39,6 @@ const Picture kPictures[] = {
     {"a-red.jpg", 800, 600, kRed},
     {"b-green.jpg", 640, 480, kGreen},
     {"c-blue.jpg", 1200, 800, kBlue},
-};
-
-// Screen pixels (0xRRGGBB) of a decoded picture against its colour.
-bool NearPixel(std::uint32_t seen, std::uint32_t wanted, int tolerance = 24)
-{
-    return Near(ColorFromPixel(seen), ColorFromPixel(wanted), tolerance);
-}
-
-std::string Hex(std::uint32_t colour)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%06X", colour);
-    return text;
-}
-
-struct Shot {
-    std::vector<std::uint32_t> pixels;
-
-    bool Read() const { return pixels.size() == static_cast<size_t>(kWidth) * kHeight; }
-    std::uint32_t At(int x, int y) const
-    {
-        if (!Read() || x < 0 || y < 0 || x >= kWidth || y >= kHeight)
-            return 0xFF000000;  // matches no colour
-        return pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
-    }
 };
 
 // Empty when the picture of the given size and colour is drawn in the area as the picture
@@ -146,15 +98,15 @@ std::string CheckPicture(const Shot& screen, const CRect& area, const Picture& p
 // white everywhere else but for the grey counter line along the bottom.
 std::string CheckOnlyPicture(const Shot& screen, const Picture& picture)
 {
-    const int left = (kWidth - picture.width) / 2;
-    const int top = (kHeight - picture.height) / 2;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    const int left = (kScreenWidth - picture.width) / 2;
+    const int top = (kScreenHeight - picture.height) / 2;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
             const std::uint32_t seen = screen.At(x, y);
             const bool inside = x >= left && x < left + picture.width && y >= top && y < top + picture.height;
             const std::uint32_t r = seen >> 16, g = (seen >> 8) & 0xFF, b = seen & 0xFF;
             const bool good = inside ? NearPixel(seen, picture.colour)
-                                     : seen == kWhite || (y >= kHeight - 14 && r == g && g == b);
+                                     : seen == kWhite || (y >= kScreenHeight - 14 && r == g && g == b);
             if (!good)
                 return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the screen shows " + Hex(seen) +
                        (inside ? " inside " : " outside ") + picture.name;
@@ -191,109 +143,29 @@ bool Framed(const Shot& screen, const CPoint& film, int cell)
            screen.At(x0 + kCellWidth / 2, y0 - 1) == kRed && screen.At(x0 + kCellWidth / 2, y0 + kCellHeight) == kRed;
 }
 
-class Program : public testing::TestWithParam<bool> {
+class Program : public ProgramOnScreen {
 protected:
     void SetUp() override
     {
-        if (!VirtualDisplay::Available()) {
-            if (std::getenv("CI")) {
-                FAIL() << "Xvfb is not installed";
-            } else {
-                GTEST_SKIP() << "Xvfb is not installed";
-            }
-        }
-        m_display = std::make_unique<VirtualDisplay>(kWidth, kHeight);
-        ASSERT_TRUE(m_display->Started()) << "Xvfb did not start";
-        if (GetParam()) {
-            ASSERT_TRUE(m_display->StartWindowManager()) << "openbox did not start";
-        }
+        ProgramOnScreen::SetUp();
         for (const Picture& p : kPictures)
-            WriteJpeg(m_pictures / p.name, p.width, p.height, JpegColor::Rgb,
-                      SolidRgb(static_cast<std::uint8_t>(p.colour >> 16), static_cast<std::uint8_t>(p.colour >> 8),
-                               static_cast<std::uint8_t>(p.colour)));
-        // Not a first run, so that no info screen comes before the pictures.
-        m_config.WriteFile("tavilon/settings.reg", "REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n");
+            WritePicture(std::string("Pics/") + p.name, p.width, p.height, p.colour);
     }
 
     // Starts tavilon on the folder with these further words.
     void StartProgram(const std::string& folder, const std::vector<std::string>& words = {})
     {
-        std::vector<std::string> line = {TAVILON_PROGRAM, "path", folder};
+        std::vector<std::string> line = {"path", folder};
         line.insert(line.end(), words.begin(), words.end());
-        m_program = std::make_unique<ChildProcess>(
-            line, std::vector<std::string>{"DISPLAY=" + m_display->Name(), "XDG_CONFIG_HOME=" + m_config.path()},
-            std::vector<std::string>{"TAVILON_BACKEND", "TAVILON_SCREENSHOT"}, m_output.path() + "/output.txt");
-        ASSERT_TRUE(m_program->Started());
+        StartOnScreen(line);
     }
 
-    void TearDown() override
-    {
-        m_program.reset();
-        m_display.reset();
-        if (HasFailure() && m_screen.Read()) {
-            // What the screen showed last, beside the test program, for whoever looks into it.
-            Surface last(kWidth, kHeight);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    last.Row(y)[x] = m_screen.At(x, y);
-            std::string name = std::string("program-") +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
-            std::replace(name.begin(), name.end(), '/', '-');
-            if (WritePng(last, name.c_str()))
-                std::printf("The last screen is in %s\n", name.c_str());
-        }
-        if (HasFailure()) {
-            const std::string output = ReadWholeFile(m_output.path() + "/output.txt");
-            if (!output.empty())
-                std::printf("The program wrote:\n%s\n", output.c_str());
-        }
-    }
-
-    // Reads the screen until check() finds nothing wrong; returns the last complaint.
-    std::string WaitFor(const std::function<std::string(const Shot&)>& check)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::string complaint;
-        for (;;) {
-            m_screen.pixels = m_display->ReadScreen();
-            complaint = check(m_screen);
-            if (complaint.empty())
-                return complaint;
-            if (m_program->Ended())
-                return complaint + " (the program ended with " + std::to_string(m_program->ExitCode().value_or(-1)) + ")";
-            if (std::chrono::steady_clock::now() > deadline)
-                return complaint;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-
-    void Press(KeySym sym)
-    {
-        Display* x = m_display->Connection();
-        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), True, CurrentTime);
-        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), False, CurrentTime);
-        XSync(x, False);
-    }
-
-    bool WaitForKeyboardFocus()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_display->FocusWindow() == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return m_display->FocusWindow() != 0;
-    }
-
-    TempDir m_pictures;
-    TempDir m_config;
-    TempDir m_output;
-    std::unique_ptr<VirtualDisplay> m_display;
-    std::unique_ptr<ChildProcess> m_program;
-    Shot m_screen;
+    std::string Pictures() const { return m_home / "Pics"; }
 };
 
 TEST_P(Program, ShowsStepsAndGoesToFullScreen)
 {
-    StartProgram(m_pictures.path());
+    StartProgram(Pictures());
     // The first picture, fitted into the picture view beside the tree and under the strip.
     ASSERT_EQ(WaitFor([](const Shot& s) { return CheckPicture(s, kWindowedView, kPictures[0], false); }), "");
     ASSERT_TRUE(WaitForKeyboardFocus()) << "the program's window never took the keyboard focus";
@@ -348,7 +220,7 @@ TEST_P(Program, ShowsStepsAndGoesToFullScreen)
     m_program->Signal(SIGTERM, 20000);
     ASSERT_TRUE(m_program->ExitCode().has_value());
     EXPECT_EQ(*m_program->ExitCode(), 0);
-    const std::string settings = ReadWholeFile(m_config / "tavilon/settings.reg");
+    const std::string settings = SettingsText();
     EXPECT_NE(settings.find("\"FirstRun\"=dword:00000001"), std::string::npos) << settings;
     for (const char* written : {"\"PreViewX\"=dword:00000063", "\"PreViewY\"=dword:00000042",
                                 "\"PanoramaRatio\"=dword:00000002", "\"AutoShowDelay\"=dword:0000000a",
@@ -359,7 +231,7 @@ TEST_P(Program, ShowsStepsAndGoesToFullScreen)
 // No click first: the keys reach the picture at once, and Escape leaves full screen.
 TEST_P(Program, StartedInFullScreenTakesLettersAndEscapeAtOnce)
 {
-    StartProgram(m_pictures.path(), {"viewmode", "fullscreen"});
+    StartProgram(Pictures(), {"viewmode", "fullscreen"});
     ASSERT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[0]); }), "");
     ASSERT_TRUE(WaitForKeyboardFocus()) << "the program's window never took the keyboard focus";
     Press(XK_k);
@@ -371,10 +243,9 @@ TEST_P(Program, StartedInFullScreenTakesLettersAndEscapeAtOnce)
 // With the last picture gone the screen is white, and Escape still brings the window back.
 TEST_P(Program, DeletingTheLastPictureInFullScreenLeavesTheWayBack)
 {
-    TempDir single;
-    const std::string path = single / kPictures[0].name;
-    WriteJpeg(path, kPictures[0].width, kPictures[0].height, JpegColor::Rgb, SolidRgb(255, 0, 0));
-    StartProgram(single.path(), {"viewmode", "fullscreen"});
+    const std::string path =
+        WritePicture(std::string("Single/") + kPictures[0].name, kPictures[0].width, kPictures[0].height, kRed);
+    StartProgram(m_home / "Single", {"viewmode", "fullscreen"});
     ASSERT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[0]); }), "");
     ASSERT_TRUE(WaitForKeyboardFocus()) << "the program's window never took the keyboard focus";
 
@@ -383,8 +254,8 @@ TEST_P(Program, DeletingTheLastPictureInFullScreenLeavesTheWayBack)
     ASSERT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[0]).empty() ? "no question" : ""; }), "");
     Press(XK_y);
     const auto allWhite = [](const Shot& s) {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
                 if (s.At(x, y) != kWhite)
                     return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the screen shows " + Hex(s.At(x, y));
         return std::string();
@@ -404,9 +275,6 @@ TEST_P(Program, DeletingTheLastPictureInFullScreenLeavesTheWayBack)
               "");
 }
 
-INSTANTIATE_TEST_SUITE_P(RealScreen, Program, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "WithWindowManager" : "WithoutWindowManager";
-                         });
+INSTANTIATE_TEST_SUITE_P(RealScreen, Program, testing::Values(false, true), WindowManagerName);
 
 }

@@ -9,6 +9,9 @@
 
 class ChildProcess {
 public:
+    // Whether a program of this name is found on PATH.
+    static bool Installed(const std::string& program);
+
     // environment: "NAME=value" entries set for the child; unset: names removed from it.
     ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                  const std::vector<std::string>& unset, const std::string& outputPath);

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <thread>
@@ -35,21 +34,7 @@ std::string ReadDisplayNumber(int fd)
 
 }
 
-bool VirtualDisplay::Available()
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        if (access((folders.substr(start, end - start) + "/Xvfb").c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
+bool VirtualDisplay::Available() { return ChildProcess::Installed("Xvfb"); }
 
 VirtualDisplay::VirtualDisplay(int width, int height) : m_width(width), m_height(height)
 {
