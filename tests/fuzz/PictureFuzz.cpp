@@ -16,6 +16,9 @@ public:
     // The bound is small, so that an input that declares a large picture stays quick; a
     // larger one ends as the program's own bound does, in a failed allocation.
     FuzzPicture() { m_nBufferLimit = std::uint64_t{PICTURE_LIMIT_KB} << 10; }
+    // Every input starts with an empty cache and leaves nothing in it, so that no input sees
+    // another's bitmap and each frees what it took.
+    using CPicture::FreeCache;
 };
 
 // The inputs are shown from a file in memory.
@@ -26,7 +29,10 @@ void ShowOnce(const std::string& path, bool preview)
 {
     static Surface surface(320, 240);
     static CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 320, 240));
-    FuzzPicture picture;
+    // One picture for the view and one for the previews, kept from input to input as the
+    // program keeps them: a new one would set up its decoder's scratch at every input.
+    static FuzzPicture pictures[2];
+    FuzzPicture& picture = pictures[preview];
     picture.SetDC(&dc);
     picture.SetPreviewMode(preview);
     picture.SetMaxSize(preview ? 99 : 320, preview ? 66 : 240);
@@ -34,7 +40,10 @@ void ShowOnce(const std::string& path, bool preview)
     picture.SetPosition(0, 0);
     picture.SetCacheSize(preview ? 0 : 4);
     picture.Show(path.c_str());
-    picture.Show(path.c_str());  // from the cache
+    // Once more from the cache; an input that did not decode would only be decoded again.
+    if (picture.IsCached(path.c_str()))
+        picture.Show(path.c_str());
+    picture.FreeCache();
 }
 }
 
