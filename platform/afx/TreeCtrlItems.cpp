@@ -340,6 +340,8 @@ void CTreeCtrl::Tree::StructureChanged()
 {
     topItem = nullptr;
     extentKnown = false;
-    if (wnd->GetSafeHwnd())
+    if (wnd->GetSafeHwnd()) {
         wnd->Invalidate(FALSE);
+        paintPending = true;
+    }
 }
