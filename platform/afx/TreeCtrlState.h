@@ -68,7 +68,7 @@ struct CTreeCtrl::Tree {
     bool SetItem(const TVITEMA& item);
     void Sort(Item* parent, const std::function<bool(const Item*, const Item*)>& before);
     HTREEITEM NextItem(HTREEITEM handle, UINT code);
-    void StructureChanged();
+    void StructureChanged(bool widths = true);
 
     // Notifications, expansion and selection; false when refused or impossible.
     LRESULT Notify(UINT code, NMHDR& hdr);
