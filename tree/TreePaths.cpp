@@ -31,8 +31,8 @@ void CNamespaceTree::SelectTreePathFrom(HTREEITEM item)
     for (; item; item = m_pTree->GetNextSiblingItem(item)) {
         m_strTreePath = "";
         AppendTreePath(item);
-        const CString path = m_strTreePath;
-        if (m_strTarget.str().compare(0, path.str().size(), path.str()) != 0)
+        const std::string& path = m_strTreePath.str();
+        if (m_strTarget.str().compare(0, path.size(), path) != 0)
             continue;
         m_pTree->Select(item, TVGN_CARET);
         m_pTree->EnsureVisible(item);

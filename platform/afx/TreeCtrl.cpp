@@ -1,5 +1,7 @@
 // The methods of CTreeCtrl send the control's messages, so that they reach a CTreeView's
-// window the same way; the messages are handled in the default processing.
+// window the same way; the messages are handled in the default processing. Walking the
+// items and reading their labels only look: they go to the items at once, since a walk of
+// a large tree asks for thousands of them.
 #include "platform/afx/TreeCtrlState.h"
 
 #include "platform/window/MessageLoop.h"
@@ -86,7 +88,7 @@ BOOL CTreeCtrl::SortChildrenCB(LPTVSORTCB pSort)
 
 HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const
 {
-    return reinterpret_cast<HTREEITEM>(::SendMessage(m_hWnd, TVM_GETNEXTITEM, nCode, reinterpret_cast<LPARAM>(hItem)));
+    return m_hWnd ? m_tree->NextItem(hItem, nCode) : nullptr;
 }
 
 HTREEITEM CTreeCtrl::GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
@@ -108,14 +110,8 @@ BOOL CTreeCtrl::SetItem(TVITEMA* pItem) { return static_cast<BOOL>(::SendMessage
 
 CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 {
-    // Labels are display names: a buffer of their size holds any of them.
-    char text[1024] = "";
-    TVITEMA item{};
-    item.mask = TVIF_TEXT | TVIF_HANDLE;
-    item.hItem = hItem;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    return GetItem(&item) ? CString(text) : CString();
+    const Tree::Item* item = m_hWnd ? m_tree->FindItem(hItem) : nullptr;
+    return item ? CString(item->text.c_str(), static_cast<int>(item->text.size())) : CString();
 }
 
 BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem)

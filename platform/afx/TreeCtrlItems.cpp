@@ -170,7 +170,7 @@ HTREEITEM CTreeCtrl::Tree::Insert(const TVINSERTSTRUCTA& insert)
     (item.prev ? item.prev->next : parent->first) = &item;
     (item.next ? item.next->prev : parent->last) = &item;
     ChangeChildRows(parent, 1);
-    StructureChanged();
+    StructureChanged(IsShown(&item));
     return handle;
 }
 
@@ -260,14 +260,14 @@ bool CTreeCtrl::Tree::SetItem(const TVITEMA& fields)
     if (!item)
         return false;
     CopyFields(fields, *item);
+    const int rowsBefore = Rows(item);
     if (fields.mask & TVIF_STATE) {
-        const int rowsBefore = Rows(item);
         const UINT mask = fields.stateMask & ~TVIS_SELECTED;
         item->state = (item->state & ~mask) | (fields.state & mask);
         // Expanded or collapsed without notifications.
         ChangeChildRows(item->parent, Rows(item) - rowsBefore);
     }
-    StructureChanged();
+    StructureChanged((fields.mask & TVIF_TEXT) || Rows(item) != rowsBefore);
     return true;
 }
 
@@ -287,7 +287,7 @@ void CTreeCtrl::Tree::Sort(Item* parent, const std::function<bool(const Item*, c
     if (previous)
         previous->next = nullptr;
     parent->last = previous;
-    StructureChanged();
+    StructureChanged(false);
 }
 
 HTREEITEM CTreeCtrl::Tree::NextItem(HTREEITEM handle, UINT code)
@@ -335,11 +335,15 @@ HTREEITEM CTreeCtrl::Tree::NextItem(HTREEITEM handle, UINT code)
 }
 
 // The rows or their widths may have changed: what is in view is found again and the
-// control is painted when the queue runs empty, once for any number of changes.
-void CTreeCtrl::Tree::StructureChanged()
+// control is painted when the queue runs empty, once for any number of changes. The widest
+// row is measured again only when rows in view may have come, gone or changed their label.
+void CTreeCtrl::Tree::StructureChanged(bool widths)
 {
     topItem = nullptr;
-    extentKnown = false;
-    if (wnd->GetSafeHwnd())
+    if (widths)
+        extentKnown = false;
+    if (wnd->GetSafeHwnd()) {
         wnd->Invalidate(FALSE);
+        paintPending = true;
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 constexpr int kLabelPadding = 2;  // on each side of the text, inside the highlight
@@ -69,10 +70,17 @@ int CTreeCtrl::Tree::LabelWidth(Item* item)
 void CTreeCtrl::Tree::Layout()
 {
     if (!extentKnown) {
-        extent = 0;
+        // The widest label at each depth, and the depths' offsets once for every row.
+        std::vector<int> widest;
         int depth = 0;
-        for (Item* item = root.first; item; item = NextShown(item, &depth))
-            extent = std::max(extent, LabelLeft(depth) + LabelWidth(item));
+        for (Item* item = root.first; item; item = NextShown(item, &depth)) {
+            if (depth >= static_cast<int>(widest.size()))
+                widest.resize(depth + 1, 0);
+            widest[depth] = std::max(widest[depth], LabelWidth(item));
+        }
+        extent = 0;
+        for (int level = 0; level < static_cast<int>(widest.size()); ++level)
+            extent = std::max(extent, LabelLeft(level) + widest[level]);
         extentKnown = true;
     }
     CRect client;
@@ -148,6 +156,7 @@ CTreeCtrl::Tree::BarParts CTreeCtrl::Tree::Parts(bool vertical) const
 
 void CTreeCtrl::Tree::PaintAll()
 {
+    paintPending = false;
     if (!wnd->IsWindowVisible())
         return;
     Layout();
@@ -160,7 +169,7 @@ void CTreeCtrl::Tree::PaintRows(int fromY, int toY)
 {
     fromY = std::max(fromY, 0);
     toY = std::min(toY, contentHeight);
-    if (fromY >= toY || !wnd->IsWindowVisible())
+    if (fromY >= toY || !Drawable())
         return;
     CClientDC dc(wnd);
     dc.IntersectClipRect(CRect(0, fromY, contentWidth, toY));
@@ -242,7 +251,7 @@ void CTreeCtrl::Tree::PaintRow(CDC& dc, Item* item, int depth, int y)
 
 void CTreeCtrl::Tree::PaintBars()
 {
-    if (!wnd->IsWindowVisible() || (!verticalBar && !horizontalBar))
+    if (!Drawable() || (!verticalBar && !horizontalBar))
         return;
     CClientDC dc(wnd);
     for (const bool vertical : {true, false}) {
@@ -265,7 +274,7 @@ void CTreeCtrl::Tree::PaintBars()
 // The row of one item, when it is in view.
 void CTreeCtrl::Tree::PaintItem(Item* item)
 {
-    if (!item || !IsShown(item) || !wnd->IsWindowVisible())
+    if (!item || !Drawable() || !IsShown(item))
         return;
     Layout();
     const int row = RowOf(item) - top;
@@ -276,6 +285,8 @@ void CTreeCtrl::Tree::PaintItem(Item* item)
 // The rows from an item's down: what an expansion or a collapse changes.
 void CTreeCtrl::Tree::PaintFrom(Item* item)
 {
+    if (!Drawable())
+        return;
     const bool hadVertical = verticalBar;
     const bool hadHorizontal = horizontalBar;
     const int oldTop = top;
@@ -313,7 +324,7 @@ void CTreeCtrl::Tree::ScrollTo(int newTop, int newLeft)
     const bool horizontal = newLeft != left;
     top = newTop;
     left = newLeft;
-    if (!wnd->IsWindowVisible())
+    if (!Drawable())
         return;
     // Moving the pixels needs all of them on the screen; otherwise everything is drawn.
     CRect client;

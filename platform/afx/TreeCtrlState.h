@@ -68,7 +68,7 @@ struct CTreeCtrl::Tree {
     bool SetItem(const TVITEMA& item);
     void Sort(Item* parent, const std::function<bool(const Item*, const Item*)>& before);
     HTREEITEM NextItem(HTREEITEM handle, UINT code);
-    void StructureChanged();
+    void StructureChanged(bool widths = true);
 
     // Notifications, expansion and selection; false when refused or impossible.
     LRESULT Notify(UINT code, NMHDR& hdr);
@@ -93,6 +93,7 @@ struct CTreeCtrl::Tree {
     Item* TopItem(int* depth);
     BarParts Parts(bool vertical) const;
     void PaintAll();
+    bool Drawable() const { return !paintPending && wnd->IsWindowVisible(); }
     void PaintRows(int fromY, int toY);
     void PaintRow(CDC& dc, Item* item, int depth, int y);
     void PaintBars();
@@ -134,6 +135,9 @@ struct CTreeCtrl::Tree {
     int contentHeight = 0;
     bool verticalBar = false;
     bool horizontalBar = false;
+    // The whole control is to be painted when the queue runs empty: drawing parts of it
+    // before then would be done twice.
+    bool paintPending = false;
 
     // The mouse: a click on an item waits for its release, a scroll bar part is held.
     bool clickPending = false;
