@@ -1,14 +1,17 @@
 // The whole viewer on a 1920 x 1080 headless screen, with its decoding threads as on the real
 // screen: from a next-picture key to the drawn picture, each beside a reference measured in
 // the same run (libjpeg-turbo decoding the same file at the same scale from memory; for a
-// cached or read-ahead picture, the halftone draw alone).
+// cached picture, the halftone draw alone with its area sent to the screen; for a read-ahead
+// picture, the cached step).
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
 #include "picture/DecodeWorkers.h"
 #include "pictureview/PictureView.h"
+#include "platform/backend/Backend.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/Screen.h"
 #include "platform/window/WndDC.h"
 #include "strip/PreView.h"
 #include "tests/support/JpegWriter.h"
@@ -170,7 +173,8 @@ void KeysBackToBack(benchmark::State& state, bool fullScreen)
 BENCHMARK_CAPTURE(KeysBackToBack, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(KeysBackToBack, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The halftone draw of the bitmap that the picture view shows, where it draws it.
+// What any program must do to show a bitmap it holds: the halftone draw of the bitmap that
+// the picture view shows, where it draws it, and that area sent to the screen.
 void DrawAlone(CMainFrame* frame, bool fullScreen)
 {
     CPictureView* view = frame->m_pPictureView;
@@ -203,6 +207,7 @@ void DrawAlone(CMainFrame* frame, bool fullScreen)
                 static_cast<int>((client.Height() - dh) / 2), static_cast<int>(dw), static_cast<int>(dh), &header,
                 picture.GetBits(), 0, 0, static_cast<int>(w), static_cast<int>(h), DDF_HALFTONE);
     DrawDibClose(dib);
+    TheBackend().Present(ScreenSurface(), ScreenSurface().TakeDirty());
 }
 
 void NextCached(benchmark::State& state, bool fullScreen)
@@ -221,7 +226,8 @@ BENCHMARK_CAPTURE(NextCached, windowed, false)->Unit(benchmark::kMillisecond)->U
 BENCHMARK_CAPTURE(NextCached, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The next key after a look long enough for the read-ahead, either way: a step whose picture
-// waits in a slot, beside the draw alone (compare with NextCached's ratio for the cached step).
+// waits in a slot, beside the cached step to the same picture in the same way, after a step
+// back and the same look, untimed.
 void NextAfterReadAhead(benchmark::State& state, bool fullScreen, UINT key)
 {
     Photo& photo = ThePhoto();
@@ -232,14 +238,27 @@ void NextAfterReadAhead(benchmark::State& state, bool fullScreen, UINT key)
     }
     for (int i = 0; i < 10; ++i)
         viewer.Next(key);
+    const UINT back = key == VK_BACK ? VK_SPACE : VK_BACK;
+    const CString* shown = &viewer.Frame()->m_pPictureView->m_strPath;
+    CString stepped;
     Paired(
-        state, [&] { viewer.Next(key); }, [&] { DrawAlone(viewer.Frame(), fullScreen); }, [] { Viewer::Settle(); });
+        state,
+        [&] {
+            viewer.Next(key);
+            stepped = *shown;
+        },
+        [&] { viewer.Next(key); }, [] { Viewer::Settle(); },
+        [&] {
+            viewer.Next(back);
+            Viewer::Settle();
+        });
+    if (*shown != stepped || !viewer.Frame()->m_Picture.IsCached(stepped))
+        state.SkipWithError("the reference did not step to the same cached picture");
 }
 BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_forward, false, VK_SPACE)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_backward, false, VK_BACK)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_forward, true, VK_SPACE)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_backward, true, VK_BACK)->Unit(benchmark::kMillisecond)->UseManualTime();
-
 // The strip's part of a windowed step on the large folder: one scrolling step until the new
 // preview and the one read ahead are drawn, beside libjpeg-turbo's fast 1/8 decoding of the
 // same file.
