@@ -18,6 +18,7 @@
 #include "tests/support/SettingsHome.h"
 #include "tests/support/TempDir.h"
 
+#include "bench/support/Photos.h"
 #include "bench/support/Reference.h"
 
 #include <benchmark/benchmark.h>
@@ -36,18 +37,19 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
-// One 6000 x 4000 photograph under many names (hard links), so that every name is a
-// picture of its own to the caches while the encoding is paid once.
+// One photograph under many names (hard links), so that every name is a picture of its own
+// to the caches while the encoding is paid once.
 struct Photo {
     TempDir dir;
     std::string file;
     std::string bytes;
+    unsigned denominator;  // the scale the picture view decodes it at on the 1920 x 1080 screen
 
-    Photo()
+    Photo(int width, int height, unsigned viewDenominator) : denominator(viewDenominator)
     {
-        bytes = EncodeJpeg(6000, 4000, JpegColor::Rgb, PhotoLike(6000, 4000));
+        bytes = CameraPhoto(width, height);
         file = dir.WriteFile("photo.jpg", bytes);
-        std::printf("6000 x 4000 file: %.1f MB\n", static_cast<double>(bytes.size()) / 1e6);
+        std::printf("%d x %d file: %.1f MB\n", width, height, static_cast<double>(bytes.size()) / 1e6);
     }
 
     // A folder of count links p000.jpg...
@@ -64,12 +66,35 @@ struct Photo {
     }
 };
 
+// 24 megapixels; the other sizes only where a key is timed on them.
 Photo& ThePhoto()
 {
-    static Photo photo;
+    static Photo photo(6000, 4000, 2);
     return photo;
 }
 
+enum PhotoSize { k1080p, k12MP, k24MP, k96MP };
+
+Photo& PhotoOfSize(PhotoSize size)
+{
+    switch (size) {
+    case k1080p: {
+        static Photo photo(1920, 1080, 1);
+        return photo;
+    }
+    case k12MP: {
+        static Photo photo(4000, 3000, 2);
+        return photo;
+    }
+    case k96MP: {
+        static Photo photo(12000, 8000, 4);
+        return photo;
+    }
+    case k24MP:
+        break;
+    }
+    return ThePhoto();
+}
 
 // The program as start-up leaves it, on a folder, in the windowed view or full screen.
 class Viewer {
@@ -145,9 +170,9 @@ constexpr int kFewPictures = 4;
 // but the first of a run, which follows a pause.
 constexpr int kRun = 8;
 
-void KeysBackToBack(benchmark::State& state, bool fullScreen)
+void KeysBackToBack(benchmark::State& state, PhotoSize size, bool fullScreen)
 {
-    Photo& photo = ThePhoto();
+    Photo& photo = PhotoOfSize(size);
     Viewer viewer(photo.Folder(kManyPictures), fullScreen);
     if (!viewer.Ready()) {
         state.SkipWithError("the viewer did not show the folder");
@@ -156,7 +181,6 @@ void KeysBackToBack(benchmark::State& state, bool fullScreen)
     // Past the steps in which the strip's frame walks to the middle cell without scrolling.
     for (int i = 0; i < 10; ++i)
         viewer.Next();
-    // The picture view decodes at half size: the reduction 6000 / 1920 or 4000 / 1080 is 3.
     ReferenceDecoder decoder(photo.bytes);
     Paired(
         state,
@@ -166,12 +190,18 @@ void KeysBackToBack(benchmark::State& state, bool fullScreen)
         },
         [&] {
             for (int i = 0; i < kRun; ++i)
-                decoder.Decode(2, false);
+                decoder.Decode(photo.denominator, false);
         },
         [] { Viewer::Settle(); });
 }
-BENCHMARK_CAPTURE(KeysBackToBack, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(KeysBackToBack, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, windowed, k24MP, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, full_screen, k24MP, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, windowed_1080p, k1080p, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, windowed_12MP, k12MP, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, windowed_96MP, k96MP, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 // What any program must do to show a bitmap it holds: the halftone draw of the bitmap that
 // the picture view shows, where it draws it, and that area sent to the screen.
