@@ -1,6 +1,5 @@
-#include "tests/app/AppFixture.h"
+#include "tests/support/app/AppTest.h"
 
-#include "platform/window/MessageLoop.h"
 #include "tests/support/JpegWriter.h"
 
 #include <filesystem>
@@ -14,7 +13,7 @@ protected:
     void WriteKinds()
     {
         std::filesystem::remove_all(Folder());
-        pictures.MakeDir("Pics");
+        home.MakeDir("Pics");
         WriteJpeg(PicturePath(1), 1600, 1200, JpegColor::Rgb, PhotoLike(1600, 1200));
         WriteJpeg(PicturePath(2), 4000, 600, JpegColor::Rgb, PhotoLike(4000, 600));
         WriteJpeg(PicturePath(3), 900, 700, JpegColor::Gray,
@@ -25,7 +24,7 @@ protected:
             out[2] = 40;
             out[3] = 200;
         });
-        pictures.WriteFile("Pics/p05.jpg", "no picture");
+        Unreadable(5);
         WriteJpeg(PicturePath(6), 64, 48, JpegColor::Rgb, SolidRgb(200, 30, 90));
     }
 
@@ -45,7 +44,8 @@ protected:
         Run run;
         if (!Start(all))
             return run;
-        Frame().SetActiveView(&View());
+        if (words.empty())
+            Click(InputEvent::Left, ViewCentre());  // the keys go to the picture view
         for (const UINT key : keys) {
             Key(key);
             const Surface& shown = screen->Framebuffer();
@@ -89,8 +89,6 @@ TEST_F(StepsWithReadAhead, KeysFasterThanTheDecodesEndOnTheRightPicture)
     Pump();
     EXPECT_EQ(Shown(), 7);
     EXPECT_EQ(Frame().m_nCurrent, 6);
-    const std::uint32_t centre = PixelAt(ViewCentre().x, ViewCentre().y);
-    EXPECT_TRUE(Near(static_cast<int>((centre >> 16) & 0xFF), 140));
-    EXPECT_TRUE(Near(static_cast<int>(centre & 0xFF), 110));
+    EXPECT_TRUE(Near(ScreenColour(ViewCentre().x, ViewCentre().y), ColourOf(6)));
 }
 }  // namespace

@@ -1,34 +1,37 @@
 // The strip and the picture view with the decoding threads at work; these tests also run
 // under the thread sanitizer.
-#include "tests/strip/StripTesting.h"
+#include "tests/support/app/AppTest.h"
+
+#include "picture/DecodeWorkers.h"
+#include "tests/support/JpegWriter.h"
 
 namespace {
 
-class PreviewThreads : public StripTest {
+class PreviewThreads : public AppTest {
 protected:
     void SetUp() override
     {
-        StripTest::SetUp();
+        WriteSettings();
         DecodeWorkers::The().SetInline(false);
     }
     void TearDown() override
     {
         Settle();
         DecodeWorkers::The().SetInline(true);
-        StripTest::TearDown();
+        AppTest::TearDown();
     }
     // What the threads were asked for is decoded and drawn.
-    static void Settle()
+    void Settle()
     {
         for (int round = 0; round < 2; ++round) {
             DecodeWorkers::The().WaitUntilIdle();
-            PumpUntilIdle();
+            Pump();
         }
     }
     std::vector<int> Cells() const
     {
         std::vector<int> shown;
-        for (int cell = 0; cell < m_strip->m_nVisibleCells; ++cell)
+        for (int cell = 0; cell < Strip().m_nVisibleCells; ++cell)
             shown.push_back(IndexInCell(cell));
         return shown;
     }
@@ -36,25 +39,33 @@ protected:
 
 TEST_F(PreviewThreads, StepsShowTheirPicturesAndPreviews)
 {
-    SetStripWidth(600);
-    LoadPictures(40, {6});
+    WritePictures(40, 2 * W, 2 * H);
+    Unreadable(7);
+    // A second folder whose pictures have the colours of list indices 20 to 31.
+    home.MakeDir("More");
+    for (int i = 0; i < 12; ++i) {
+        const COLORREF c = ColourOf(20 + i);
+        WriteJpeg(home / ("More/m" + std::to_string(10 + i) + ".jpg"), 2 * W, 2 * H, JpegColor::Rgb,
+                  SolidRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+    }
+    ASSERT_TRUE(Start({"path", "$DIR"}, kStripWidth600));
     Settle();
     EXPECT_EQ(Cells(), (std::vector<int>{0, 1, 2, 3, 4}));
     for (int step = 1; step <= 6; ++step) {
-        m_frame->NextPicture();
-        EXPECT_EQ(m_view->m_strPath, CString(PathOf(step).c_str()));
+        Key(VK_SPACE);
+        EXPECT_EQ(Shown(), step + 1);
     }
     Settle();
     EXPECT_EQ(Cells(), (std::vector<int>{4, 5, -1, 7, 8}));
     EXPECT_TRUE(CellHas(2, Red));
     for (int step = 5; step >= 0; --step) {
-        m_frame->PreviousPicture();
-        EXPECT_EQ(m_view->m_strPath, CString(PathOf(step).c_str()));
+        Key(VK_BACK);
+        EXPECT_EQ(Shown(), step + 1);
     }
     // A new folder while the threads are busy shows only its own.
-    LoadPictures(12);
+    ClickThroughTree("Home/More/");
     Settle();
-    EXPECT_EQ(Cells(), (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(m_view->m_strPath, CString(PathOf(0).c_str()));
+    EXPECT_EQ(Cells(), (std::vector<int>{20, 21, 22, 23, 24}));
+    EXPECT_EQ(View().m_strPath.str(), home / "More/m10.jpg");
 }
 }  // namespace

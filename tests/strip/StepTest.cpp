@@ -87,16 +87,19 @@ TEST_F(Stepping, APauseDecodesThePreviewsTheNextStepsBringIn)
     EXPECT_EQ(Cells(), (std::vector<int>{1, 2, 3, 4, 5}));
     PumpFor(200);
     Previous();
-    Previous();
+    // The next key comes before the pause, and so does the one after it.
+    screen->Key(VK_LEFT);
+    Deliver();
     EXPECT_EQ(Cells(), (std::vector<int>{99, 0, 1, 2, 3}));
 
     // Without the pause the step leaves the cell white; its decode follows when nothing else
     // waits, and a missing file shows its mark.
     ASSERT_EQ(std::remove(PicturePath(99).c_str()), 0);
-    Previous();
+    screen->Key(VK_LEFT);
+    Deliver();
     EXPECT_EQ(IndexInCell(0), -1);
     EXPECT_FALSE(CellHas(0, Red));
-    PumpUntilIdle();
+    Pump();
     EXPECT_TRUE(CellHas(0, Red));
 }
 
@@ -123,11 +126,9 @@ TEST_F(Stepping, AStepAfterAnUnreadableFileKeepsItsMarkAndDrawsTheNeighbours)
     Next();
     Next();
     Next();
-    PumpUntilIdle();
     EXPECT_TRUE(CellHas(4, Red));
     EXPECT_EQ(IndexInCell(3), 4);
     Next();
-    PumpUntilIdle();
     EXPECT_TRUE(CellHas(3, Red));
     EXPECT_EQ(IndexInCell(2), 4);
     EXPECT_EQ(IndexInCell(4), 6);

@@ -20,6 +20,13 @@ void AppTest::TearDown()
 // As AfxWinMain does, but the message loop runs only until it has nothing left to do.
 bool AppTest::Start(const std::vector<std::string>& words, int width, int height)
 {
+    const bool running = Launch(words, width, height);
+    Pump();
+    return running;
+}
+
+bool AppTest::Launch(const std::vector<std::string>& words, int width, int height)
+{
     screen = &InstallHeadlessBackend(width, height);
     app = std::make_unique<CTavilonApp>();
     m_words = {"tavilon"};
@@ -30,9 +37,7 @@ bool AppTest::Start(const std::vector<std::string>& words, int width, int height
         m_argv.push_back(word.c_str());
     app->m_argc = static_cast<int>(m_argv.size());
     app->m_argv = m_argv.data();
-    const BOOL running = app->InitInstance();
-    Pump();
-    return running;
+    return app->InitInstance();
 }
 
 void AppTest::StartWithPictures(int count, const std::vector<std::string>& words, int width, int height)
@@ -86,6 +91,15 @@ CPoint AppTest::ViewCentre() const
 void AppTest::Pump() { PumpUntilIdle(); }
 
 void AppTest::PumpFor(int ms) { ::PumpFor(static_cast<std::uint64_t>(ms)); }
+
+// A modal loop runs no idle task. It ends once it has shown the screen and begun to wait for
+// input; the virtual time of that wait is taken back, so that no timer comes sooner.
+void AppTest::Deliver()
+{
+    const std::uint64_t now = screen->Now();
+    RunModalLoop([&] { return screen->Now() != now; });
+    screen->SetClock(now);
+}
 
 void AppTest::Key(UINT virtualKey)
 {

@@ -8,6 +8,8 @@
 // Starting
 //   Start(words, width, height)    start on a width x height screen; false when the program
 //                                  is not to run. "$DIR" in a word stands for Folder().
+//   Launch(words, width, height)   as Start, but the message loop is left to the test: Pump,
+//                                  Deliver, or RunMessageLoop as main() runs it.
 //   StartWithPictures(count, words, width, height)
 //                                  WritePictures(count, width, height), then
 //                                  Start({"path", "$DIR", words...}) on a 1024 x 768 screen.
@@ -24,6 +26,9 @@
 //   Click(button, point), Wheel(point, notches), MoveTo(point)   at a point on the screen.
 //   ClickStrip(x, y), MoveOverStrip(x, y)   at a point of the strip's client area.
 //   Pump(), PumpFor(ms)            runs the loop until idle; lets ms pass on the virtual clock.
+//   Deliver()                      handles the input and messages that wait and shows the
+//                                  screen, but leaves the idle tasks (such as the decodes of
+//                                  previews) waiting: what a user sees as that work begins.
 //   screen                         the headless screen itself: other input (Inject), the
 //                                  answers to message boxes, the cursor shown.
 //   ClickAt(button, point, ctrl)   a click (with Ctrl held when asked), then a pause, so that
@@ -85,6 +90,7 @@ protected:
     void TearDown() override;
 
     bool Start(const std::vector<std::string>& words = {}, int width = 1024, int height = 768);
+    bool Launch(const std::vector<std::string>& words = {}, int width = 1024, int height = 768);
     void StartWithPictures(int count, const std::vector<std::string>& words = {}, int width = 64, int height = 48);
     void WriteSettings(const std::string& lines = "");
 
@@ -103,6 +109,7 @@ protected:
 
     void Pump();
     void PumpFor(int ms);
+    void Deliver();
     void Key(UINT virtualKey);
     void CtrlKey(UINT virtualKey);
     void Click(int button, CPoint point);
