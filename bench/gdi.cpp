@@ -47,7 +47,10 @@ struct Copy {
     }
 };
 
-std::size_t PixelBytes(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4; }
+std::size_t PixelBytes(int width, int height)
+{
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
 
 // A reduction (or, with -1 as width, a draw at the picture's own size) into a screen.
 void DrawPicture(benchmark::State& state, int sourceWidth, int sourceHeight, int width, int height)

@@ -88,9 +88,10 @@ TEST(DeviceContext, ChangedAreasAreOnlyWhatChanged)
         dc.SetPixel(i * 5, i * 5, RGB(0, 0, 0));
     const std::vector<CRect> areas = surface.TakeDirty();
     EXPECT_LE(areas.size(), 8u);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const CRect& r) { return r.PtInRect(CPoint(i * 5, i * 5)); }))
-            << i;
+    for (int i = 0; i < 20; ++i) {
+        const CPoint changed(i * 5, i * 5);
+        EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const CRect& r) { return r.PtInRect(changed); })) << i;
+    }
 }
 
 TEST(DeviceContext, SetPixelSetsExactlyOnePixel)
