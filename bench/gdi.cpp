@@ -1,6 +1,8 @@
-// DrawDibDraw's halftone reduction against a memcpy of the destination's bytes, and one
-// line of text.
+// DrawDibDraw's halftone reduction and one line of text, each beside a memcpy of the bytes
+// it writes, in one alternating loop.
 #include "platform/gdi/Gdi.h"
+
+#include "bench/support/Reference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,75 +34,94 @@ struct Picture {
     }
 };
 
-void Halftone(benchmark::State& state)
-{
-    const int sourceWidth = static_cast<int>(state.range(0));
-    const int sourceHeight = static_cast<int>(state.range(1));
-    const int width = static_cast<int>(state.range(2));
-    const int height = static_cast<int>(state.range(3));
-    Picture picture(sourceWidth, sourceHeight);
-    Surface screen(width, height);
-    CDC dc(&screen, CPoint(0, 0), CRect(0, 0, width, height));
-    for (auto _ : state) {
-        HDRAWDIB hdd = DrawDibOpen();
-        bool drawn = DrawDibDraw(hdd, dc.GetSafeHdc(), 0, 0, width, height, &picture.header, picture.bits.data(), 0, 0,
-                                 sourceWidth, sourceHeight, DDF_HALFTONE);
-        DrawDibClose(hdd);
-        if (!drawn)
-            state.SkipWithError("DrawDibDraw failed");
-        benchmark::DoNotOptimize(screen.Row(0));
-        benchmark::ClobberMemory();
-    }
-}
-
-// The reference: copying the destination's bytes once.
-void Memcpy(benchmark::State& state)
-{
-    const size_t bytes = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1)) * 4;
-    std::vector<std::uint8_t> from(bytes, 1);
-    std::vector<std::uint8_t> to(bytes, 2);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
+// The reference for a drawing: copying the bytes of the pixels it writes once.
+struct Copy {
+    std::vector<std::uint8_t> from;
+    std::vector<std::uint8_t> to;
+    explicit Copy(std::size_t bytes) : from(bytes, 1), to(bytes, 2) {}
+    void operator()()
+    {
+        std::memcpy(to.data(), from.data(), to.size());
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
-}
+};
 
-void OwnSize(benchmark::State& state)
+std::size_t PixelBytes(int width, int height)
 {
-    Picture picture(1620, 1080);
-    Surface screen(1620, 1080);
-    CDC dc(&screen, CPoint(0, 0), CRect(0, 0, 1620, 1080));
-    for (auto _ : state) {
-        HDRAWDIB hdd = DrawDibOpen();
-        DrawDibDraw(hdd, dc.GetSafeHdc(), 0, 0, -1, -1, &picture.header, picture.bits.data(), 0, 0, 1620, 1080,
-                    DDF_HALFTONE);
-        DrawDibClose(hdd);
-        benchmark::ClobberMemory();
-    }
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
 }
 
+// A reduction (or, with -1 as width, a draw at the picture's own size) into a screen.
+void DrawPicture(benchmark::State& state, int sourceWidth, int sourceHeight, int width, int height)
+{
+    Picture picture(sourceWidth, sourceHeight);
+    const int shownWidth = width < 0 ? sourceWidth : width;
+    const int shownHeight = height < 0 ? sourceHeight : height;
+    Surface screen(shownWidth, shownHeight);
+    CDC dc(&screen, CPoint(0, 0), CRect(0, 0, shownWidth, shownHeight));
+    Copy copy(PixelBytes(shownWidth, shownHeight));
+    Paired(
+        state,
+        [&] {
+            HDRAWDIB hdd = DrawDibOpen();
+            const bool drawn = DrawDibDraw(hdd, dc.GetSafeHdc(), 0, 0, width, height, &picture.header,
+                                           picture.bits.data(), 0, 0, sourceWidth, sourceHeight, DDF_HALFTONE);
+            DrawDibClose(hdd);
+            if (!drawn)
+                state.SkipWithError("DrawDibDraw failed");
+            benchmark::DoNotOptimize(screen.Row(0));
+            benchmark::ClobberMemory();
+        },
+        copy);
+}
+
+void Halftone(benchmark::State& state)
+{
+    DrawPicture(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
+}
+
+void OwnSize(benchmark::State& state) { DrawPicture(state, 1620, 1080, -1, -1); }
+
+HFONT CounterFont()
+{
+    return CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
+                       CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
+}
+
+// One line of the counter's length, its font made and freed as the picture view does,
+// beside copying the pixels of the line's box.
 void TextLine(benchmark::State& state)
 {
     Surface screen(1024, 40, 0xFFFFFF);
     CDC dc(&screen, CPoint(0, 0), CRect(0, 0, 1024, 40));
     const char text[] = "3/120 : /home/someone/pictures/holiday 2025/img_20250704.jpg";
     static_assert(sizeof text - 1 == 60);
-    for (auto _ : state) {
-        HFONT font = CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
-                                 CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
-        dc.SelectObject(font);
-        dc.SetTextColor(RGB(128, 128, 128));
-        dc.TextOut(0, 10, text, sizeof text - 1);
-        DeleteObject(font);
-        benchmark::ClobberMemory();
-    }
+    HFONT measuring = CounterFont();
+    dc.SelectObject(measuring);
+    const CSize extent = dc.GetTextExtent(text, sizeof text - 1);
+    DeleteObject(measuring);
+    Copy copy(PixelBytes(extent.cx, extent.cy));
+    Paired(
+        state,
+        [&] {
+            HFONT font = CounterFont();
+            dc.SelectObject(font);
+            dc.SetTextColor(RGB(128, 128, 128));
+            dc.TextOut(0, 10, text, sizeof text - 1);
+            DeleteObject(font);
+            benchmark::ClobberMemory();
+        },
+        copy);
 }
 }
 
-BENCHMARK(Memcpy)->Args({1620, 1080})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
-BENCHMARK(Halftone)->Args({1920, 1280, 1620, 1080})->Args({2560, 1440, 1920, 1080})->Unit(benchmark::kMicrosecond);
-BENCHMARK(OwnSize)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TextLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Halftone)
+    ->Args({1920, 1280, 1620, 1080})
+    ->Args({2560, 1440, 1920, 1080})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK(OwnSize)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(TextLine)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK_MAIN();

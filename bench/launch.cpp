@@ -1,12 +1,13 @@
 // From launch to the first picture on the screen: Tavilon on a 1920 x 1080 virtual X display,
-// on a folder of thirty 24-megapixel photographs, in the window and in full screen, beside a
-// minimal SDL program that shows the same first picture decoded at the same scale, launched
-// alternately in the same run. The screen is read back from the X server.
+// on a folder of thirty 24-megapixel or 1080p photographs, in the window and in full screen,
+// beside a minimal SDL program that shows the same first picture decoded at the same scale,
+// launched alternately in the same run. The screen is read back from the X server.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualDisplay.h"
 
+#include "bench/support/Photos.h"
 #include "bench/support/Reference.h"
 
 #include <benchmark/benchmark.h>
@@ -31,9 +32,9 @@ constexpr int kPictures = 30;
 struct Folder {
     TempDir dir;
     std::string first;
-    Folder()
+    Folder(int width, int height)
     {
-        first = dir.WriteFile("p00.jpg", EncodeJpeg(6000, 4000, JpegColor::Rgb, PhotoLike(6000, 4000)));
+        first = dir.WriteFile("p00.jpg", CameraPhoto(width, height));
         for (int i = 1; i < kPictures; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "p%02d.jpg", i);
@@ -72,13 +73,21 @@ double LaunchToPicture(VirtualDisplay& display, const std::vector<std::string>& 
     return ms;
 }
 
-void Launch(benchmark::State& state, bool fullScreen)
+// 24 megapixels, or 1080p, where the decode is short and the fixed cost of a start shows.
+const Folder& FolderOf(bool small)
+{
+    static const Folder photos(6000, 4000);
+    static const Folder screenSized(1920, 1080);
+    return small ? screenSized : photos;
+}
+
+void Launch(benchmark::State& state, bool fullScreen, bool small)
 {
     if (!VirtualDisplay::Available()) {
         state.SkipWithError("Xvfb is not installed");
         return;
     }
-    static Folder folder;
+    const Folder& folder = FolderOf(small);
     VirtualDisplay display(kWidth, kHeight);
     if (!display.Started()) {
         state.SkipWithError("Xvfb did not start");
@@ -105,8 +114,13 @@ void Launch(benchmark::State& state, bool fullScreen)
     state.counters["reference_ms"] = referenceTotal / static_cast<double>(state.iterations());
     state.counters["ratio"] = oursTotal / referenceTotal;
 }
-BENCHMARK_CAPTURE(Launch, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
-BENCHMARK_CAPTURE(Launch, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK_CAPTURE(Launch, windowed, false, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK_CAPTURE(Launch, full_screen, true, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK_CAPTURE(Launch, windowed_1080p, false, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK_CAPTURE(Launch, full_screen_1080p, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
 }  // namespace
 
 BENCHMARK_MAIN();

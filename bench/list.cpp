@@ -1,7 +1,9 @@
-// The picture list against a plain readdir loop with std::sort over the same folders: the
+// The picture list beside a plain readdir loop with std::sort over the same folders: the
 // loop trusts the listing's file kinds, keeps the full paths of the names ending in ".jpg" or
 // ".jpeg" and sorts them by their bytes.
 #include "frame/MainFrame.h"
+
+#include "bench/support/Reference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,37 +104,32 @@ void ReadFolder(const std::string& dir, bool recursive, std::vector<std::string>
     closedir(d);
 }
 
-void Reference(benchmark::State& state, const std::string& folder, bool recursive)
+// The picture list beside the plain loop over the same folder, in one alternating loop.
+void LoadFolder(benchmark::State& state, std::string (*folderOf)(), bool includeSubdirs)
 {
-    size_t count = 0;
-    for (auto _ : state) {
-        std::vector<std::string> paths;
-        ReadFolder(folder + "/", recursive, paths);
-        std::sort(paths.begin(), paths.end());
-        count = paths.size();
-        benchmark::DoNotOptimize(paths.data());
-    }
-    state.counters["pictures"] = static_cast<double>(count);
-}
-
-void List(benchmark::State& state, const std::string& folder, bool includeSubdirs)
-{
+    const std::string folder = folderOf();
     CMainFrame frame;
-    for (auto _ : state) {
-        frame.LoadFolder(folder.c_str(), includeSubdirs);
-        benchmark::DoNotOptimize(frame.m_nCount);
-    }
+    size_t count = 0;
+    Paired(
+        state,
+        [&] {
+            frame.LoadFolder(folder.c_str(), includeSubdirs);
+            benchmark::DoNotOptimize(frame.m_nCount);
+        },
+        [&] {
+            std::vector<std::string> paths;
+            ReadFolder(folder + "/", includeSubdirs, paths);
+            std::sort(paths.begin(), paths.end());
+            count = paths.size();
+            benchmark::DoNotOptimize(paths.data());
+        });
     state.counters["pictures"] = frame.m_nCount;
+    if (count != static_cast<size_t>(frame.m_nCount))
+        state.SkipWithError("the reference found another number of pictures");
 }
 
-void BM_Flat_Reference(benchmark::State& state) { Reference(state, FlatFolder(), false); }
-void BM_Flat_LoadFolder(benchmark::State& state) { List(state, FlatFolder(), false); }
-void BM_FlatWithSubdirs_Reference(benchmark::State& state) { Reference(state, FlatFolder(), true); }
-void BM_FlatWithSubdirs_LoadFolder(benchmark::State& state) { List(state, FlatFolder(), true); }
-void BM_Tree_Reference(benchmark::State& state) { Reference(state, TreeFolder(), true); }
-void BM_Tree_LoadFolder(benchmark::State& state) { List(state, TreeFolder(), true); }
-
-// The sort step alone, on names that arrive already in order or in reverse order.
+// The sort step alone, on names that arrive already in order or in reverse order, beside
+// std::sort of the same paths.
 class SortingFrame : public CMainFrame {
 public:
     void Fill(const std::vector<std::string>& names)
@@ -153,43 +150,32 @@ std::vector<std::string> SortInput(bool reversed)
     return names;
 }
 
-void BM_SortPictures(benchmark::State& state)
+void SortPictures(benchmark::State& state, bool reversed)
 {
-    std::vector<std::string> names = SortInput(state.range(0) != 0);
+    const std::vector<std::string> names = SortInput(reversed);
     std::unique_ptr<SortingFrame> frame;
-    for (auto _ : state) {
-        state.PauseTiming();
-        frame = std::make_unique<SortingFrame>();
-        frame->Fill(names);
-        state.ResumeTiming();
-        frame->Sort();
-    }
+    std::vector<std::string> paths;
+    Paired(
+        state, [&] { frame->Sort(); },
+        [&] {
+            std::sort(paths.begin(), paths.end());
+            benchmark::DoNotOptimize(paths.data());
+        },
+        [&] {
+            frame = std::make_unique<SortingFrame>();
+            frame->Fill(names);
+            paths.clear();
+            for (const std::string& name : names)
+                paths.push_back("/pictures/" + name);
+        });
+}
 }
 
-void BM_SortReference(benchmark::State& state)
-{
-    std::vector<std::string> names = SortInput(state.range(0) != 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<std::string> paths;
-        for (const std::string& name : names)
-            paths.push_back("/pictures/" + name);
-        state.ResumeTiming();
-        std::sort(paths.begin(), paths.end());
-        benchmark::DoNotOptimize(paths.data());
-    }
-}
-
-}
-
-BENCHMARK(BM_Flat_Reference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Flat_LoadFolder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatWithSubdirs_Reference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatWithSubdirs_LoadFolder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Tree_Reference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Tree_LoadFolder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortReference)->Arg(0)->Arg(1)->ArgName("reversed")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortPictures)->Arg(0)->Arg(1)->ArgName("reversed")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadFolder, flat, FlatFolder, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(LoadFolder, flat_with_subdirs, FlatFolder, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(LoadFolder, tree, TreeFolder, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(SortPictures, in_order, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(SortPictures, reversed, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv)
 {

@@ -7,6 +7,7 @@
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
 
+#include "bench/support/Photos.h"
 #include "bench/support/Reference.h"
 
 #include <benchmark/benchmark.h>
@@ -65,36 +66,43 @@ void operator delete(void* p, std::size_t) noexcept { Release(p); }
 void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
+// The photographs' sizes: 1080p, 12, 24 and 96 megapixels.
+enum PhotoSize { k1080p, k12MP, k24MP, k96MP, kPhotoSizes };
+constexpr int kPhotoWidth[kPhotoSizes] = {1920, 4000, 6000, 12000};
+constexpr int kPhotoHeight[kPhotoSizes] = {1080, 3000, 4000, 8000};
+// The scale the picture view decodes each at for a 1920 x 1080 screen.
+constexpr unsigned kViewDenominator[kPhotoSizes] = {1, 2, 2, 4};
+
 struct Files {
     TempDir dir;
-    std::string photo[2];     // 6000 x 4000, two copies so that every show decodes
-    std::string preview[2];   // 4000 x 3000
-    std::string huge;         // 12000 x 8000
-    std::string panorama[2];  // 12000 x 2000
-    std::string upright[2];   // the photo with EXIF orientation 1
-    std::string turned[2];    // and with orientation 6, which shows it 4000 x 6000
-    std::string camera;       // 4000 x 3000 with a 160 x 120 EXIF thumbnail
+    std::string photo[kPhotoSizes][2];  // two copies of each, so that every show decodes
+    std::string panorama[2];            // 12000 x 2000
+    std::string camera;                 // 4000 x 3000 with a 160 x 120 EXIF thumbnail
+    std::string upright[2];             // the 24 MP photo with EXIF orientation 1
+    std::string turned[2];              // and with orientation 6, which shows it 4000 x 6000
 
     Files()
     {
-        std::string bytes = EncodeJpeg(6000, 4000, JpegColor::Rgb, PhotoLike(6000, 4000));
-        photo[0] = dir.WriteFile("photo-a.jpg", bytes);
-        photo[1] = dir.WriteFile("photo-b.jpg", bytes);
-        upright[0] = dir.WriteFile("upright-a.jpg", WithApp1(bytes, OrientationSegment(1)));
-        upright[1] = dir.WriteFile("upright-b.jpg", WithApp1(bytes, OrientationSegment(1)));
-        turned[0] = dir.WriteFile("turned-a.jpg", WithApp1(bytes, OrientationSegment(6)));
-        turned[1] = dir.WriteFile("turned-b.jpg", WithApp1(bytes, OrientationSegment(6)));
-        bytes = EncodeJpeg(4000, 3000, JpegColor::Rgb, PhotoLike(4000, 3000));
-        preview[0] = dir.WriteFile("preview-a.jpg", bytes);
-        preview[1] = dir.WriteFile("preview-b.jpg", bytes);
-        huge = dir.WriteFile("huge.jpg", EncodeJpeg(12000, 8000, JpegColor::Rgb, PhotoLike(12000, 8000)));
-        bytes = EncodeJpeg(12000, 2000, JpegColor::Rgb, PhotoLike(12000, 2000));
+        for (int size = 0; size < kPhotoSizes; ++size) {
+            const std::string bytes = CameraPhoto(kPhotoWidth[size], kPhotoHeight[size]);
+            const std::string name = std::to_string(kPhotoWidth[size]) + "x" + std::to_string(kPhotoHeight[size]);
+            photo[size][0] = dir.WriteFile(name + "-a.jpg", bytes);
+            photo[size][1] = dir.WriteFile(name + "-b.jpg", bytes);
+            if (size == k24MP)
+                for (int copy = 0; copy < 2; ++copy) {
+                    const std::string suffix = copy ? "-b.jpg" : "-a.jpg";
+                    upright[copy] = dir.WriteFile("upright" + suffix, WithApp1(bytes, OrientationSegment(1)));
+                    turned[copy] = dir.WriteFile("turned" + suffix, WithApp1(bytes, OrientationSegment(6)));
+                }
+            std::printf("%s file: %.1f MB, %.2f bits a pixel\n", name.c_str(), static_cast<double>(bytes.size()) / 1e6,
+                        static_cast<double>(bytes.size()) * 8 / kPhotoWidth[size] / kPhotoHeight[size]);
+        }
+        const std::string bytes = CameraPhoto(12000, 2000);
         panorama[0] = dir.WriteFile("panorama-a.jpg", bytes);
         panorama[1] = dir.WriteFile("panorama-b.jpg", bytes);
-        camera = dir.WriteFile("camera.jpg", WithExifThumbnail(ReadWholeFile(preview[0]),
+        camera = dir.WriteFile("camera.jpg", WithExifThumbnail(ReadWholeFile(photo[k12MP][0]),
                                                                EncodeJpeg(160, 120, JpegColor::Rgb, PhotoLike(160, 120)),
                                                                4000, 3000));
-        std::printf("6000 x 4000 file: %.1f MB\n", static_cast<double>(std::filesystem::file_size(photo[0])) / 1e6);
     }
 };
 
@@ -122,7 +130,7 @@ void ReadyForView(CPicture& picture, View& view)
 
 
 // Two paths and capacity 0: every show misses the cache.
-void ShowUncached(benchmark::State& state, bool draw)
+void ShowUncached(benchmark::State& state, PhotoSize size, bool draw)
 {
     Files& files = TheFiles();
     View view(1580, 960);
@@ -131,18 +139,21 @@ void ShowUncached(benchmark::State& state, bool draw)
     if (!draw)
         picture.SetDC(nullptr);  // the loading step alone
     picture.SetCacheSize(0);
-    ReferenceDecoder decoder(ReadWholeFile(files.photo[0]));
+    ReferenceDecoder decoder(ReadWholeFile(files.photo[size][0]));
     int next = 0;
     Paired(
         state,
         [&] {
-            picture.Show(files.photo[next].c_str());
+            picture.Show(files.photo[size][next].c_str());
             next ^= 1;
         },
-        [&] { decoder.Decode(2, false); });
+        [&] { decoder.Decode(kViewDenominator[size], false); });
 }
-BENCHMARK_CAPTURE(ShowUncached, draw, true)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(ShowUncached, load_only, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(ShowUncached, 1080p, k1080p, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(ShowUncached, 12MP, k12MP, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(ShowUncached, 24MP, k24MP, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(ShowUncached, 24MP_load_only, k24MP, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(ShowUncached, 96MP, k96MP, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A 12000 x 2000 panorama shown afresh each time, in full screen at its own size; its height
 // is under twice the screen's, so it is decoded in full. Beside its decode at that scale.
@@ -203,10 +214,10 @@ void ShowCached(benchmark::State& state)
     View view(1580, 960);
     CPicture picture;
     ReadyForView(picture, view);
-    picture.Show(TheFiles().photo[0].c_str());
+    picture.Show(TheFiles().photo[k24MP][0].c_str());
     std::vector<std::uint32_t> from(1580 * 960, 1), to(1580 * 960);
     Paired(
-        state, [&] { picture.Show(TheFiles().photo[0].c_str()); },
+        state, [&] { picture.Show(TheFiles().photo[k24MP][0].c_str()); },
         [&] {
             std::memcpy(to.data(), from.data(), to.size() * 4);
             benchmark::DoNotOptimize(to.data());
@@ -226,12 +237,12 @@ void ShowPreview(benchmark::State& state)
     picture.SetArea(0, 0, 99, 66);
     picture.SetPosition(0, 0);
     picture.SetCacheSize(0);
-    ReferenceDecoder decoder(ReadWholeFile(files.preview[0]));
+    ReferenceDecoder decoder(ReadWholeFile(files.photo[k12MP][0]));
     int next = 0;
     Paired(
         state,
         [&] {
-            picture.Show(files.preview[next].c_str());
+            picture.Show(files.photo[k12MP][next].c_str());
             next ^= 1;
         },
         [&] { decoder.Decode(8, true); });
@@ -249,7 +260,7 @@ void PeakMemoryHuge(benchmark::State& state)
         ReadyForView(picture, view);
         std::size_t before = g_liveBytes;
         g_peakBytes = before;
-        picture.Show(files.huge.c_str());
+        picture.Show(files.photo[k96MP][0].c_str());
         peak = g_peakBytes - before;
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
@@ -288,7 +299,7 @@ BENCHMARK(PreviewFromThumbnail)->Unit(benchmark::kMillisecond)->UseManualTime();
 void ExifLookup(benchmark::State& state)
 {
     const std::string head = ReadWholeFile(TheFiles().camera).substr(0, kExifHeadSize);
-    ReferenceDecoder decoder(ReadWholeFile(TheFiles().preview[0]));
+    ReferenceDecoder decoder(ReadWholeFile(TheFiles().photo[k12MP][0]));
     Paired(
         state,
         [&] {

@@ -1,20 +1,24 @@
 // The whole viewer on a 1920 x 1080 headless screen, with its decoding threads as on the real
 // screen: from a next-picture key to the drawn picture, each beside a reference measured in
 // the same run (libjpeg-turbo decoding the same file at the same scale from memory; for a
-// cached or read-ahead picture, the halftone draw alone).
+// cached picture, the halftone draw alone with its area sent to the screen; for a read-ahead
+// picture, the cached step).
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
 #include "picture/DecodeWorkers.h"
 #include "pictureview/PictureView.h"
+#include "platform/backend/Backend.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/Screen.h"
 #include "platform/window/WndDC.h"
 #include "strip/PreView.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/SettingsHome.h"
 #include "tests/support/TempDir.h"
 
+#include "bench/support/Photos.h"
 #include "bench/support/Reference.h"
 
 #include <benchmark/benchmark.h>
@@ -33,18 +37,19 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
-// One 6000 x 4000 photograph under many names (hard links), so that every name is a
-// picture of its own to the caches while the encoding is paid once.
+// One photograph under many names (hard links), so that every name is a picture of its own
+// to the caches while the encoding is paid once.
 struct Photo {
     TempDir dir;
     std::string file;
     std::string bytes;
+    unsigned denominator;  // the scale the picture view decodes it at on the 1920 x 1080 screen
 
-    Photo()
+    Photo(int width, int height, unsigned viewDenominator) : denominator(viewDenominator)
     {
-        bytes = EncodeJpeg(6000, 4000, JpegColor::Rgb, PhotoLike(6000, 4000));
+        bytes = CameraPhoto(width, height);
         file = dir.WriteFile("photo.jpg", bytes);
-        std::printf("6000 x 4000 file: %.1f MB\n", static_cast<double>(bytes.size()) / 1e6);
+        std::printf("%d x %d file: %.1f MB\n", width, height, static_cast<double>(bytes.size()) / 1e6);
     }
 
     // A folder of count links p000.jpg...
@@ -61,12 +66,35 @@ struct Photo {
     }
 };
 
+// 24 megapixels; the other sizes only where a key is timed on them.
 Photo& ThePhoto()
 {
-    static Photo photo;
+    static Photo photo(6000, 4000, 2);
     return photo;
 }
 
+enum PhotoSize { k1080p, k12MP, k24MP, k96MP };
+
+Photo& PhotoOfSize(PhotoSize size)
+{
+    switch (size) {
+    case k1080p: {
+        static Photo photo(1920, 1080, 1);
+        return photo;
+    }
+    case k12MP: {
+        static Photo photo(4000, 3000, 2);
+        return photo;
+    }
+    case k96MP: {
+        static Photo photo(12000, 8000, 4);
+        return photo;
+    }
+    case k24MP:
+        break;
+    }
+    return ThePhoto();
+}
 
 // The program as start-up leaves it, on a folder, in the windowed view or full screen.
 class Viewer {
@@ -142,9 +170,9 @@ constexpr int kFewPictures = 4;
 // but the first of a run, which follows a pause.
 constexpr int kRun = 8;
 
-void KeysBackToBack(benchmark::State& state, bool fullScreen)
+void KeysBackToBack(benchmark::State& state, PhotoSize size, bool fullScreen)
 {
-    Photo& photo = ThePhoto();
+    Photo& photo = PhotoOfSize(size);
     Viewer viewer(photo.Folder(kManyPictures), fullScreen);
     if (!viewer.Ready()) {
         state.SkipWithError("the viewer did not show the folder");
@@ -153,7 +181,6 @@ void KeysBackToBack(benchmark::State& state, bool fullScreen)
     // Past the steps in which the strip's frame walks to the middle cell without scrolling.
     for (int i = 0; i < 10; ++i)
         viewer.Next();
-    // The picture view decodes at half size: the reduction 6000 / 1920 or 4000 / 1080 is 3.
     ReferenceDecoder decoder(photo.bytes);
     Paired(
         state,
@@ -163,14 +190,21 @@ void KeysBackToBack(benchmark::State& state, bool fullScreen)
         },
         [&] {
             for (int i = 0; i < kRun; ++i)
-                decoder.Decode(2, false);
+                decoder.Decode(photo.denominator, false);
         },
         [] { Viewer::Settle(); });
 }
-BENCHMARK_CAPTURE(KeysBackToBack, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(KeysBackToBack, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, windowed, k24MP, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, full_screen, k24MP, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, windowed_1080p, k1080p, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, windowed_12MP, k12MP, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(KeysBackToBack, windowed_96MP, k96MP, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
-// The halftone draw of the bitmap that the picture view shows, where it draws it.
+// What any program must do to show a bitmap it holds: the halftone draw of the bitmap that
+// the picture view shows, where it draws it, and that area sent to the screen.
 void DrawAlone(CMainFrame* frame, bool fullScreen)
 {
     CPictureView* view = frame->m_pPictureView;
@@ -203,6 +237,7 @@ void DrawAlone(CMainFrame* frame, bool fullScreen)
                 static_cast<int>((client.Height() - dh) / 2), static_cast<int>(dw), static_cast<int>(dh), &header,
                 picture.GetBits(), 0, 0, static_cast<int>(w), static_cast<int>(h), DDF_HALFTONE);
     DrawDibClose(dib);
+    TheBackend().Present(ScreenSurface(), ScreenSurface().TakeDirty());
 }
 
 void NextCached(benchmark::State& state, bool fullScreen)
@@ -221,7 +256,8 @@ BENCHMARK_CAPTURE(NextCached, windowed, false)->Unit(benchmark::kMillisecond)->U
 BENCHMARK_CAPTURE(NextCached, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The next key after a look long enough for the read-ahead, either way: a step whose picture
-// waits in a slot, beside the draw alone (compare with NextCached's ratio for the cached step).
+// waits in a slot, beside the cached step to the same picture in the same way, after a step
+// back and the same look, untimed.
 void NextAfterReadAhead(benchmark::State& state, bool fullScreen, UINT key)
 {
     Photo& photo = ThePhoto();
@@ -232,14 +268,27 @@ void NextAfterReadAhead(benchmark::State& state, bool fullScreen, UINT key)
     }
     for (int i = 0; i < 10; ++i)
         viewer.Next(key);
+    const UINT back = key == VK_BACK ? VK_SPACE : VK_BACK;
+    const CString* shown = &viewer.Frame()->m_pPictureView->m_strPath;
+    CString stepped;
     Paired(
-        state, [&] { viewer.Next(key); }, [&] { DrawAlone(viewer.Frame(), fullScreen); }, [] { Viewer::Settle(); });
+        state,
+        [&] {
+            viewer.Next(key);
+            stepped = *shown;
+        },
+        [&] { viewer.Next(key); }, [] { Viewer::Settle(); },
+        [&] {
+            viewer.Next(back);
+            Viewer::Settle();
+        });
+    if (*shown != stepped || !viewer.Frame()->m_Picture.IsCached(stepped))
+        state.SkipWithError("the reference did not step to the same cached picture");
 }
 BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_forward, false, VK_SPACE)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_backward, false, VK_BACK)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_forward, true, VK_SPACE)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_backward, true, VK_BACK)->Unit(benchmark::kMillisecond)->UseManualTime();
-
 // The strip's part of a windowed step on the large folder: one scrolling step until the new
 // preview and the one read ahead are drawn, beside libjpeg-turbo's fast 1/8 decoding of the
 // same file.

@@ -80,7 +80,13 @@ void DecodeWorkers::Submit(std::shared_ptr<DecodeJob> job, Finished finished)
         for (unsigned i = 0; i < count; ++i)
             m_threads.emplace_back([this] { Work(); });
     }
-    m_wake.notify_one();
+    // The threads are woken once the interface thread is idle and the screen shows what the
+    // step drew: woken at once, a decode slows the step's own drawing and present.
+    if (m_WakeTask.expired()) {
+        auto token = std::make_shared<int>();
+        m_WakeTask = token;
+        PostIdleTask([this, token] { WakeThreads(); });
+    }
 }
 
 // One idle task at a time: a key or a close waits for one decode at most. The task's token
@@ -169,8 +175,21 @@ void DecodeWorkers::Wait(DecodeJob& job)
     m_finished.wait(lock, [&job] { return job.finished; });
 }
 
+// One thread a waiting job: the others would only wake to find nothing.
+void DecodeWorkers::WakeThreads()
+{
+    std::size_t waiting = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        waiting = m_queue.size();
+    }
+    for (std::size_t i = 0; i < std::min(waiting, m_threads.size()); ++i)
+        m_wake.notify_one();
+}
+
 void DecodeWorkers::WaitUntilIdle()
 {
+    WakeThreads();
     std::unique_lock<std::mutex> lock(m_lock);
     m_finished.wait(lock, [this] { return m_queue.empty() && m_nBusy == 0; });
 }

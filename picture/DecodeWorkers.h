@@ -66,7 +66,7 @@ public:
     ~DecodeWorkers();
 
     // Decodes the job, then calls finished with it on the interface thread, also when it was
-    // abandoned.
+    // abandoned. The threads begin once the interface thread is next idle.
     void Submit(std::shared_ptr<DecodeJob> job, Finished finished);
     // Interface thread: the job's decode is done when this returns, by a worker that had
     // begun it or else here; finished still follows from the loop.
@@ -86,6 +86,7 @@ private:
     DecodeWorkers();
     void Work();
     void PostInlineTask();
+    void WakeThreads();
     void RunInline();
     void Run(DecodeJob& job, PictureDecoder& decoder);
     // A worker's decode of a job: run, then marked finished for Wait.
@@ -105,6 +106,7 @@ private:
     bool m_bInline;
     bool m_bThreads = true;
     std::weak_ptr<int> m_InlineTask;  // alive while the inline idle task waits or runs
+    std::weak_ptr<int> m_WakeTask;    // alive while the idle task that wakes the threads waits
     // The interface thread's own, for jobs it decodes itself.
     PictureDecoder m_Decoder;
 };

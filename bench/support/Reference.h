@@ -50,9 +50,9 @@ private:
 
 // Runs ours and the reference alternately, so that both see the same machine: the time is
 // ours, the counters give the reference's time and the ratio. between() runs untimed before
-// each turn.
-template <class Ours, class Reference, class Between>
-void Paired(benchmark::State& state, Ours ours, Reference reference, Between between)
+// each turn, beforeReference() untimed between ours and the reference.
+template <class Ours, class Reference, class Between, class BeforeReference>
+void Paired(benchmark::State& state, Ours ours, Reference reference, Between between, BeforeReference beforeReference)
 {
     using Clock = std::chrono::steady_clock;
     double oursTotal = 0;
@@ -62,15 +62,23 @@ void Paired(benchmark::State& state, Ours ours, Reference reference, Between bet
         const auto start = Clock::now();
         ours();
         const auto middle = Clock::now();
+        beforeReference();
+        const auto referenceStart = Clock::now();
         reference();
         const auto end = Clock::now();
         const double oursSeconds = std::chrono::duration<double>(middle - start).count();
         oursTotal += oursSeconds;
-        referenceTotal += std::chrono::duration<double>(end - middle).count();
+        referenceTotal += std::chrono::duration<double>(end - referenceStart).count();
         state.SetIterationTime(oursSeconds);
     }
     state.counters["reference_ms"] = referenceTotal * 1e3 / static_cast<double>(state.iterations());
     state.counters["ratio"] = oursTotal / referenceTotal;
+}
+
+template <class Ours, class Reference, class Between>
+void Paired(benchmark::State& state, Ours ours, Reference reference, Between between)
+{
+    Paired(state, ours, reference, between, [] {});
 }
 
 template <class Ours, class Reference>

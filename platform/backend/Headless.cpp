@@ -50,13 +50,16 @@ bool HeadlessBackend::NextEvent(InputEvent& event, int timeoutMs)
     return true;
 }
 
-void HeadlessBackend::Present(const Surface& screen, const CRect& area)
+void HeadlessBackend::Present(const Surface& screen, const std::vector<CRect>& areas)
 {
-    CRect shown;
-    if (!shown.IntersectRect(area, CRect(0, 0, std::min(screen.Width(), m_width), std::min(screen.Height(), m_height))))
-        return;
-    for (int y = shown.top; y < shown.bottom; ++y)
-        std::copy(screen.Row(y) + shown.left, screen.Row(y) + shown.right, m_framebuffer.Row(y) + shown.left);
+    const CRect whole(0, 0, std::min(screen.Width(), m_width), std::min(screen.Height(), m_height));
+    for (const CRect& area : areas) {
+        CRect shown;
+        if (!shown.IntersectRect(area, whole))
+            continue;
+        for (int y = shown.top; y < shown.bottom; ++y)
+            std::copy(screen.Row(y) + shown.left, screen.Row(y) + shown.right, m_framebuffer.Row(y) + shown.left);
+    }
 }
 
 void HeadlessBackend::SetCursor(const CursorImage* cursor)

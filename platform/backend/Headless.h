@@ -28,7 +28,7 @@ public:
     bool NextEvent(InputEvent& event, int timeoutMs) override;
     // A woken wait passes no time.
     void Wake() override { m_woken = true; }
-    void Present(const Surface& screen, const CRect& area) override;
+    void Present(const Surface& screen, const std::vector<CRect>& areas) override;
     void SetCursor(const CursorImage* cursor) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
     bool AnswerMessageBox(const char* text, UINT type, int& answer) override;

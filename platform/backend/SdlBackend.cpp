@@ -113,7 +113,7 @@ public:
     std::uint64_t Now() const override { return SDL_GetTicks64(); }
     bool NextEvent(InputEvent& event, int timeoutMs) override;
     void Wake() override;
-    void Present(const Surface& screen, const CRect& area) override;
+    void Present(const Surface& screen, const std::vector<CRect>& areas) override;
     void SetCursor(const CursorImage* cursor) override;
     void ShowCursor(bool visible) override;
     void SetTitle(const char* title) override;
@@ -391,17 +391,22 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent)
     m_pending.push_back(event);
 }
 
-void SdlBackend::Present(const Surface& screen, const CRect& area)
+void SdlBackend::Present(const Surface& screen, const std::vector<CRect>& areas)
 {
-    CRect changed;
-    if (!changed.IntersectRect(area, CRect(0, 0, std::min(screen.Width(), m_bounds.w),
-                                           std::min(screen.Height(), m_bounds.h))))
-        return;
-    const SDL_Rect rect{changed.left, changed.top, changed.Width(), changed.Height()};
+    const CRect whole(0, 0, std::min(screen.Width(), m_bounds.w), std::min(screen.Height(), m_bounds.h));
     Guarded([&] {
-        SDL_UpdateTexture(m_texture, &rect, screen.Row(changed.top) + changed.left,
-                          screen.Width() * static_cast<int>(sizeof(std::uint32_t)));
-        Redraw();
+        bool updated = false;
+        for (const CRect& area : areas) {
+            CRect changed;
+            if (!changed.IntersectRect(area, whole))
+                continue;
+            const SDL_Rect rect{changed.left, changed.top, changed.Width(), changed.Height()};
+            SDL_UpdateTexture(m_texture, &rect, screen.Row(changed.top) + changed.left,
+                              screen.Width() * static_cast<int>(sizeof(std::uint32_t)));
+            updated = true;
+        }
+        if (updated)
+            Redraw();
     });
 }
 

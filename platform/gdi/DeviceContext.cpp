@@ -18,10 +18,21 @@ CRect SurfaceRect(CPoint origin, long long x, long long y, long long cx, long lo
     return CRect(Clamp(origin.x + x), Clamp(origin.y + y), Clamp(origin.x + x + cx), Clamp(origin.y + y + cy));
 }
 
-void FillRect(Surface& surface, const CRect& area, std::uint32_t pixel)
+// Fills area and returns the rows it changed: rows that already have the colour are left
+// alone, so that a view's ground drawn again is not copied to the display again.
+CRect FillRect(Surface& surface, const CRect& area, std::uint32_t pixel)
 {
-    for (int y = area.top; y < area.bottom; ++y)
-        std::fill_n(surface.Row(y) + area.left, area.Width(), pixel);
+    CRect changed;
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::uint32_t* row = surface.Row(y) + area.left;
+        if (std::all_of(row, row + area.Width(), [pixel](std::uint32_t p) { return p == pixel; }))
+            continue;
+        std::fill_n(row, area.Width(), pixel);
+        if (changed.IsRectEmpty())
+            changed.SetRect(area.left, y, area.right, y + 1);
+        changed.bottom = y + 1;
+    }
+    return changed;
 }
 }
 
@@ -100,8 +111,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
     CRect area;
     if (!area.IntersectRect(SurfaceRect(m_origin, x, y, cx, cy), VisibleClip()))
         return;
-    FillRect(*m_surface, area, PixelFromColor(color));
-    m_surface->AddDirty(area);
+    m_surface->AddDirty(FillRect(*m_surface, area, PixelFromColor(color)));
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)

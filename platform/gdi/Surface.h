@@ -22,15 +22,18 @@ public:
     std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
     void Resize(int width, int height, std::uint32_t fill = 0);
 
-    // The union of the areas changed since the last TakeDirty.
+    // The areas changed since the last TakeDirty: a few rectangles, so that two changes far
+    // apart (a strip's frame and a picture) do not send the whole screen between them, and
+    // the union of them all.
     void AddDirty(const RECT& r);
-    CRect TakeDirty();
+    std::vector<CRect> TakeDirty();
     const CRect& Dirty() const { return m_dirty; }
 
 private:
     int m_width = 0;
     int m_height = 0;
     std::vector<std::uint32_t> m_pixels;
+    std::vector<CRect> m_dirtyAreas;
     CRect m_dirty;
 };
 

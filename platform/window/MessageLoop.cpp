@@ -63,8 +63,8 @@ bool NothingWaits() { return TheWindowState().queue.empty() && InboxEmpty(); }
 void PresentChanges()
 {
     RefreshOverlays();
-    const CRect changed = ScreenSurface().TakeDirty();
-    if (!changed.IsRectEmpty())
+    const std::vector<CRect> changed = ScreenSurface().TakeDirty();
+    if (!changed.empty())
         TheBackend().Present(ScreenSurface(), changed);
     WindowSystem::UpdateCursor();
     TheWindowState().lastPresent = TheBackend().Now();

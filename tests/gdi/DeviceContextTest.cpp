@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 constexpr std::uint32_t kGround = 0xFFFFFF;
@@ -50,6 +52,46 @@ TEST(DeviceContext, AnOriginOffTheSurfaceDrawsWhatFallsOnIt)
     EXPECT_EQ(surface.Pixel(0, 0), 0x010203u);
     EXPECT_EQ(dc.GetPixel(12, 42), RGB(1, 2, 3));
     EXPECT_EQ(dc.GetPixel(0, 0), CLR_INVALID);
+}
+
+// The changed areas, top to bottom, left to right.
+std::vector<CRect> TakeAreas(Surface& surface)
+{
+    std::vector<CRect> areas = surface.TakeDirty();
+    std::sort(areas.begin(), areas.end(), [](const CRect& a, const CRect& b) {
+        return std::make_pair(a.top, a.left) < std::make_pair(b.top, b.left);
+    });
+    return areas;
+}
+
+// What goes to the display: the rows a fill changes, and changes far apart as areas of their
+// own instead of the rectangle around both.
+TEST(DeviceContext, ChangedAreasAreOnlyWhatChanged)
+{
+    Surface surface(100, 100, kGround);
+    CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 100, 100));
+    surface.TakeDirty();
+    dc.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
+    EXPECT_TRUE(TakeAreas(surface).empty());
+
+    dc.FillSolidRect(10, 10, 5, 5, RGB(255, 0, 0));
+    dc.FillSolidRect(0, 0, 100, 30, RGB(255, 255, 255));  // only rows 10 to 14 were red
+    EXPECT_EQ(TakeAreas(surface), (std::vector<CRect>{CRect(0, 10, 100, 15)}));
+
+    dc.FillSolidRect(0, 0, 4, 4, RGB(0, 0, 255));
+    dc.FillSolidRect(90, 90, 10, 10, RGB(0, 0, 255));
+    dc.FillSolidRect(2, 2, 2, 2, RGB(0, 255, 0));  // inside the first
+    EXPECT_EQ(TakeAreas(surface), (std::vector<CRect>{CRect(0, 0, 4, 4), CRect(90, 90, 100, 100)}));
+
+    // Many small changes are merged into a few areas that still hold them all.
+    for (int i = 0; i < 20; ++i)
+        dc.SetPixel(i * 5, i * 5, RGB(0, 0, 0));
+    const std::vector<CRect> areas = surface.TakeDirty();
+    EXPECT_LE(areas.size(), 8u);
+    for (int i = 0; i < 20; ++i) {
+        const CPoint changed(i * 5, i * 5);
+        EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const CRect& r) { return r.PtInRect(changed); })) << i;
+    }
 }
 
 TEST(DeviceContext, SetPixelSetsExactlyOnePixel)

@@ -81,13 +81,13 @@ TEST_P(RealScreen, ShowsThePictureExactlyWhereItWasDrawn)
 
     Surface picture(kScreenWidth, kScreenHeight);
     DrawPattern(picture, CRect(0, 0, kScreenWidth, kScreenHeight), 0);
-    m_backend->Present(picture, CRect(0, 0, kScreenWidth, kScreenHeight));
+    m_backend->Present(picture, {CRect(0, 0, kScreenWidth, kScreenHeight)});
     EXPECT_TRUE(PumpUntil([&] { return Shows(picture); })) << FirstDifference(m_display->ReadScreen(), picture);
 
     // Only the changed rectangle is sent; odd sizes and offsets test the row stride.
     const CRect changed(101, 53, 358, 204);
     DrawPattern(picture, changed, 0x55);
-    m_backend->Present(picture, changed);
+    m_backend->Present(picture, {changed});
     EXPECT_TRUE(PumpUntil([&] { return Shows(picture); })) << FirstDifference(m_display->ReadScreen(), picture);
 }
 
@@ -95,7 +95,7 @@ TEST_P(RealScreen, DrawsAgainWhereAnotherWindowHasGone)
 {
     Surface picture(kScreenWidth, kScreenHeight);
     DrawPattern(picture, CRect(0, 0, kScreenWidth, kScreenHeight), 0);
-    m_backend->Present(picture, CRect(0, 0, kScreenWidth, kScreenHeight));
+    m_backend->Present(picture, {CRect(0, 0, kScreenWidth, kScreenHeight)});
     ASSERT_TRUE(PumpUntil([&] { return Shows(picture); }));
 
     // Override-redirect keeps the window manager from stacking it below the full-screen window.
