@@ -2,6 +2,8 @@
 
 #include "platform/core/String.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -30,7 +32,15 @@ int CompareNumbers(std::string_view a, size_t& i, std::string_view b, size_t& j)
 
 int CompareNames(std::string_view a, std::string_view b)
 {
-    size_t i = 0, j = 0;
+    // Sibling names often share a long start: its bytes order nothing, save for a digit run
+    // that it ends inside, which is compared whole from where it begins.
+    size_t i = 0;
+    size_t shorter = std::min(a.size(), b.size());
+    while (i < shorter && a[i] == b[i])
+        ++i;
+    while (i > 0 && IsDigit(a[i - 1]))
+        --i;
+    size_t j = i;
     while (i < a.size() && j < b.size()) {
         if (IsDigit(a[i]) && IsDigit(b[j])) {
             if (int order = CompareNumbers(a, i, b, j))

@@ -104,7 +104,14 @@ TEST(NameOrderTest, ComparesLettersWithoutCaseDigitsByValueAndTiesByBytes)
                                               {"x1", "x01y"},
                                               {"ab", "abc"},
                                               {"z", "\xC3\xA4"},
-                                              {"a\x7F", "a\xFF"}}) {
+                                              {"a\x7F", "a\xFF"},
+                                              // a shared start that ends inside a digit run
+                                              {"a19", "a100"},
+                                              {"n12345678901234567890b", "n12345678901234567891a"},
+                                              {"x0012", "x012a"},
+                                              {"x0012", "x012"},
+                                              {"Photo 7 \xC3\xA4", "photo 7 \xC3\xA4"},
+                                              {"\xC3\xA4" "1", "\xC3\xA4" "2"}}) {
         EXPECT_LT(CompareNames(c.first, c.second), 0) << c.first << " / " << c.second;
         EXPECT_GT(CompareNames(c.second, c.first), 0) << c.second << " / " << c.first;
     }
