@@ -38,14 +38,6 @@ void CPictureView::OnLButtonDblClk(UINT nFlags, CPoint point)
 // One step a message, whatever its delta; the picture shown stays until Enter or a click.
 BOOL CPictureView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
-    if (m_pFrame->m_bWindowed == 1 && m_pFrame->m_nCount >= 2) {
-        if (zDelta > 0) {
-            ++m_pFrame->m_nCurrent;
-            m_pFrame->m_pPreView->StepNext();
-        } else if (zDelta < 0) {
-            --m_pFrame->m_nCurrent;
-            m_pFrame->m_pPreView->StepPrevious();
-        }
-    }
+    m_pFrame->m_pPreView->StepByWheel(zDelta);
     return CView::OnMouseWheel(nFlags, zDelta, pt);
 }

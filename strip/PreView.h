@@ -22,6 +22,9 @@ public:
     // brings it back into the list.
     void StepNext();
     void StepPrevious();
+    // The wheel in the window, over any pane: one cell a message whatever its delta, and the
+    // picture shown stays.
+    void StepByWheel(short zDelta);
 
     void DrawFilm();
     void DrawPreviews();

@@ -88,16 +88,21 @@ void CPreView::OnMButtonDown(UINT /*nFlags*/, CPoint /*point*/)
 // the picture view keeps its picture until a click or Enter.
 BOOL CPreView::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
 {
-    if (m_pFrame->m_bWindowed == 1 && m_pFrame->m_nCount >= 2) {
-        if (zDelta > 0) {
-            ++m_pFrame->m_nCurrent;
-            StepNext();
-        } else if (zDelta < 0) {
-            --m_pFrame->m_nCurrent;
-            StepPrevious();
-        }
-    }
+    StepByWheel(zDelta);
     return static_cast<BOOL>(Default());
+}
+
+void CPreView::StepByWheel(short zDelta)
+{
+    if (m_pFrame->m_bWindowed != 1 || m_pFrame->m_nCount < 2)
+        return;
+    if (zDelta > 0) {
+        ++m_pFrame->m_nCurrent;
+        StepNext();
+    } else if (zDelta < 0) {
+        --m_pFrame->m_nCurrent;
+        StepPrevious();
+    }
 }
 
 void CPreView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)

@@ -111,14 +111,6 @@ void CSelectionView::OnMButtonDown(UINT, CPoint)
 // One strip step per message, whatever its delta; the tree never scrolls by the wheel.
 BOOL CSelectionView::OnMouseWheel(UINT, short zDelta, CPoint)
 {
-    if (m_pFrame->m_bWindowed == 1 && m_pFrame->m_nCount >= 2) {
-        if (zDelta > 0) {
-            ++m_pFrame->m_nCurrent;
-            m_pFrame->m_pPreView->StepNext();
-        } else if (zDelta < 0) {
-            --m_pFrame->m_nCurrent;
-            m_pFrame->m_pPreView->StepPrevious();
-        }
-    }
+    m_pFrame->m_pPreView->StepByWheel(zDelta);
     return TRUE;
 }

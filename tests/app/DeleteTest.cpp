@@ -5,15 +5,6 @@
 #include "platform/window/MessageBox.h"
 
 #include <cstdio>
-#include <sys/stat.h>
-
-namespace {
-bool Exists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-}
 
 TEST_F(AppTest, DeleteAsksAndTakesThePictureOut)
 {

@@ -25,16 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> NamesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
-
 std::time_t ModifiedAt(const std::string& path)
 {
     struct stat st {};

@@ -52,3 +52,13 @@ std::string ReadWholeFile(const std::string& path)
     s << in.rdbuf();
     return s.str();
 }
+
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }

@@ -1,6 +1,7 @@
 // A temporary folder for one test, removed with everything in it when the test ends.
 #pragma once
 
+#include <set>
 #include <string>
 
 class TempDir {
@@ -23,3 +24,7 @@ private:
 };
 
 std::string ReadWholeFile(const std::string& path);
+// The names of a folder's entries.
+std::set<std::string> NamesIn(const std::string& folder);
+// Whether the name exists, also as a link that leads nowhere.
+bool Exists(const std::string& path);
