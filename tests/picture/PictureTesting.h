@@ -5,6 +5,7 @@
 #include "picture/Picture.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Screen.h"
+#include "tests/support/Colours.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -41,9 +42,7 @@ inline std::ostream& operator<<(std::ostream& out, const Box& b)
 
 inline bool Near(std::uint32_t pixel, int red, int green, int blue, int tolerance = 6)
 {
-    int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
-        b = static_cast<int>(pixel & 0xFF);
-    return std::abs(r - red) <= tolerance && std::abs(g - green) <= tolerance && std::abs(b - blue) <= tolerance;
+    return Near(ColorFromPixel(pixel), RGB(red, green, blue), tolerance);
 }
 
 // The pixels of two bitmaps of one size, without the fill bytes, which have no defined value.
