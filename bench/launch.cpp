@@ -36,7 +36,7 @@ struct Folder {
     {
         first = dir.WriteFile("p00.jpg", CameraPhoto(width, height));
         for (int i = 1; i < kPictures; ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "p%02d.jpg", i);
             std::filesystem::create_hard_link(first, dir / name);
         }

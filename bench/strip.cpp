@@ -39,7 +39,7 @@ struct Folder {
     {
         first = dir.WriteFile("p000.jpg", EncodeJpeg(width, height, JpegColor::Rgb, PhotoLike(width, height)));
         for (int i = 1; i < count; ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "p%03d.jpg", i);
             std::filesystem::create_hard_link(first, dir / name);
         }

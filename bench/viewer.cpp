@@ -57,7 +57,7 @@ struct Photo {
     {
         const std::string folder = dir.MakeDir("folder-" + std::to_string(count));
         for (int i = 0; i < count; ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "/p%03d.jpg", i);
             if (!std::filesystem::exists(folder + name))
                 std::filesystem::create_hard_link(file, folder + name);

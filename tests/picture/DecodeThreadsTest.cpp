@@ -10,7 +10,7 @@ namespace {
 
 std::string NameOf(int i)
 {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "p%d.jpg", i);
     return name;
 }

@@ -55,7 +55,7 @@ void AppTest::WriteSettings(const std::string& lines)
 
 std::string AppTest::PicturePath(int number) const
 {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "p%03d.jpg", number);
     return Folder() + "/" + name;
 }
