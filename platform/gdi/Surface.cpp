@@ -1,6 +1,7 @@
 #include "platform/gdi/Surface.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -15,6 +16,9 @@ CRect Union(const CRect& a, const CRect& b)
     return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                  std::max(a.bottom, b.bottom));
 }
+
+// What sending two areas as one costs more than sending both.
+std::int64_t Growth(const CRect& a, const CRect& b) { return Area(Union(a, b)) - Area(a) - Area(b); }
 }
 
 Surface::Surface(int width, int height, std::uint32_t fill) { Resize(width, height, fill); }
@@ -30,30 +34,49 @@ void Surface::Resize(int width, int height, std::uint32_t fill)
         m_dirtyAreas.push_back(m_dirty);
 }
 
+// Joins to area every area whose union with it costs no more to send than both.
+void Surface::AbsorbInto(CRect& area)
+{
+    for (auto it = m_dirtyAreas.begin(); it != m_dirtyAreas.end();) {
+        if (Growth(*it, area) > 0) {
+            ++it;
+            continue;
+        }
+        area = Union(*it, area);
+        m_dirtyAreas.erase(it);
+        it = m_dirtyAreas.begin();
+    }
+}
+
 void Surface::AddDirty(const RECT& r)
 {
     CRect area;
     if (!area.IntersectRect(r, CRect(0, 0, m_width, m_height)))
         return;
     m_dirty = m_dirty.IsRectEmpty() ? area : Union(m_dirty, area);
-    // An area joins another when their union costs no more to send than both, or when there
-    // are too many; then the one that grows least.
-    for (;;) {
-        auto best = m_dirtyAreas.end();
-        std::int64_t bestGrowth = 0;
-        for (auto it = m_dirtyAreas.begin(); it != m_dirtyAreas.end(); ++it) {
-            const std::int64_t growth = Area(Union(*it, area)) - Area(*it) - Area(area);
-            if (best == m_dirtyAreas.end() || growth < bestGrowth) {
-                best = it;
-                bestGrowth = growth;
-            }
-        }
-        if (best == m_dirtyAreas.end() || (bestGrowth > 0 && m_dirtyAreas.size() < kMostDirtyAreas))
-            break;
-        area = Union(*best, area);
-        m_dirtyAreas.erase(best);
-    }
+    AbsorbInto(area);
     m_dirtyAreas.push_back(area);
+    // Too many: the two areas whose union grows least are joined, wherever they lie, so that a
+    // large area is not joined to far-off small ones while those could be joined to each other.
+    while (m_dirtyAreas.size() > kMostDirtyAreas) {
+        std::size_t first = 0;
+        std::size_t second = 1;
+        std::int64_t leastGrowth = INT64_MAX;
+        for (std::size_t i = 0; i < m_dirtyAreas.size(); ++i)
+            for (std::size_t j = i + 1; j < m_dirtyAreas.size(); ++j) {
+                const std::int64_t growth = Growth(m_dirtyAreas[i], m_dirtyAreas[j]);
+                if (growth < leastGrowth) {
+                    leastGrowth = growth;
+                    first = i;
+                    second = j;
+                }
+            }
+        CRect joined = Union(m_dirtyAreas[first], m_dirtyAreas[second]);
+        m_dirtyAreas.erase(m_dirtyAreas.begin() + static_cast<std::ptrdiff_t>(second));
+        m_dirtyAreas.erase(m_dirtyAreas.begin() + static_cast<std::ptrdiff_t>(first));
+        AbsorbInto(joined);
+        m_dirtyAreas.push_back(joined);
+    }
 }
 
 std::vector<CRect> Surface::TakeDirty()

@@ -30,6 +30,8 @@ public:
     const CRect& Dirty() const { return m_dirty; }
 
 private:
+    void AbsorbInto(CRect& area);
+
     int m_width = 0;
     int m_height = 0;
     std::vector<std::uint32_t> m_pixels;

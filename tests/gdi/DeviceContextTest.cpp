@@ -94,6 +94,25 @@ TEST(DeviceContext, ChangedAreasAreOnlyWhatChanged)
     }
 }
 
+// Too many changes: the small ones near each other are joined, and the large one far from
+// them is sent as it is rather than with them around it.
+TEST(DeviceContext, TooManyChangesJoinTheSmallOnesBesideEachOther)
+{
+    Surface surface(400, 400, kGround);
+    CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 400, 400));
+    surface.TakeDirty();
+    for (int i = 0; i < 8; ++i)
+        dc.SetPixel(i / 2 * 100 + i % 2 * 2, 0, RGB(0, 0, 0));
+    dc.FillSolidRect(50, 100, 300, 300, RGB(255, 0, 0));
+    const std::vector<CRect> areas = TakeAreas(surface);
+    EXPECT_LE(areas.size(), 8u);
+    EXPECT_NE(std::find(areas.begin(), areas.end(), CRect(50, 100, 350, 400)), areas.end());
+    for (int i = 0; i < 8; ++i) {
+        const CPoint changed(i / 2 * 100 + i % 2 * 2, 0);
+        EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const CRect& r) { return r.PtInRect(changed); })) << i;
+    }
+}
+
 TEST(DeviceContext, SetPixelSetsExactlyOnePixel)
 {
     Surface surface(8, 8, kGround);
