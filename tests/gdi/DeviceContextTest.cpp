@@ -94,6 +94,20 @@ TEST(DeviceContext, ChangedAreasAreOnlyWhatChanged)
     }
 }
 
+// A row that already has the fill's colour is left alone, one pixel off anywhere in it is not.
+TEST(DeviceContext, AFillFindsOnePixelOffAnywhereInARow)
+{
+    for (const int x : {0, 63, 64, 127, 128, 149}) {
+        Surface surface(150, 4, kGround);
+        surface.Row(2)[x] = 0;
+        CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 150, 4));
+        surface.TakeDirty();
+        dc.FillSolidRect(0, 0, 150, 4, RGB(255, 255, 255));
+        EXPECT_EQ(surface.Pixel(x, 2), kGround) << x;
+        EXPECT_EQ(TakeAreas(surface), (std::vector<CRect>{CRect(0, 2, 150, 3)})) << x;
+    }
+}
+
 // Too many changes: the small ones near each other are joined, and the large one far from
 // them is sent as it is rather than with them around it.
 TEST(DeviceContext, TooManyChangesJoinTheSmallOnesBesideEachOther)
