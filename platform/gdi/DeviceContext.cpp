@@ -19,7 +19,7 @@ CRect SurfaceRect(CPoint origin, long long x, long long y, long long cx, long lo
 }
 
 // Whether every pixel of the span is pixel. Tested in blocks without an early exit inside,
-// so that the compiler makes vector code of it: a view's ground is read at every step.
+// so that the compiler makes vector code of it.
 bool AllPixelsAre(const std::uint32_t* span, int count, std::uint32_t pixel)
 {
     constexpr int kBlock = 64;
@@ -42,14 +42,20 @@ bool AllPixelsAre(const std::uint32_t* span, int count, std::uint32_t pixel)
 CRect FillRect(Surface& surface, const CRect& area, std::uint32_t pixel)
 {
     CRect changed;
-    for (int y = area.top; y < area.bottom; ++y) {
-        std::uint32_t* row = surface.Row(y) + area.left;
-        if (AllPixelsAre(row, area.Width(), pixel))
+    for (int y = area.top; y < area.bottom;) {
+        // Rows a remembered fill holds are not even read.
+        if (const int end = surface.FillEnd(y, area.left, area.right, pixel); end > y) {
+            y = end;
             continue;
-        std::fill_n(row, area.Width(), pixel);
-        if (changed.IsRectEmpty())
-            changed.SetRect(area.left, y, area.right, y + 1);
-        changed.bottom = y + 1;
+        }
+        std::uint32_t* row = surface.Row(y) + area.left;
+        if (!AllPixelsAre(row, area.Width(), pixel)) {
+            std::fill_n(row, area.Width(), pixel);
+            if (changed.IsRectEmpty())
+                changed.SetRect(area.left, y, area.right, y + 1);
+            changed.bottom = y + 1;
+        }
+        ++y;
     }
     return changed;
 }
@@ -130,7 +136,9 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
     CRect area;
     if (!area.IntersectRect(SurfaceRect(m_origin, x, y, cx, cy), VisibleClip()))
         return;
-    m_surface->AddDirty(FillRect(*m_surface, area, PixelFromColor(color)));
+    const std::uint32_t pixel = PixelFromColor(color);
+    m_surface->AddDirty(FillRect(*m_surface, area, pixel));
+    m_surface->RememberFill(area, pixel);
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)

@@ -8,6 +8,8 @@
 namespace {
 // More areas than this are merged: each costs the display a request of its own.
 constexpr std::size_t kMostDirtyAreas = 8;
+// Fills remembered; a view's ground is a few of them.
+constexpr std::size_t kMostFills = 8;
 
 std::int64_t Area(const CRect& r) { return std::int64_t{r.Width()} * r.Height(); }
 
@@ -30,6 +32,7 @@ void Surface::Resize(int width, int height, std::uint32_t fill)
     m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), fill);
     m_dirty = CRect(0, 0, m_width, m_height);
     m_dirtyAreas.clear();
+    m_fills.clear();
     if (!m_dirty.IsRectEmpty())
         m_dirtyAreas.push_back(m_dirty);
 }
@@ -54,6 +57,7 @@ void Surface::AddDirty(const RECT& r)
     if (!area.IntersectRect(r, CRect(0, 0, m_width, m_height)))
         return;
     m_dirty = m_dirty.IsRectEmpty() ? area : Union(m_dirty, area);
+    ForgetFills(area);
     AbsorbInto(area);
     m_dirtyAreas.push_back(area);
     // Too many: the two areas whose union grows least are joined, wherever they lie, so that a
@@ -76,6 +80,56 @@ void Surface::AddDirty(const RECT& r)
         m_dirtyAreas.erase(m_dirtyAreas.begin() + static_cast<std::ptrdiff_t>(first));
         AbsorbInto(joined);
         m_dirtyAreas.push_back(joined);
+    }
+}
+
+void Surface::RememberFill(const CRect& area, std::uint32_t pixel)
+{
+    if (area.IsRectEmpty())
+        return;
+    std::erase_if(m_fills, [&](const Fill& fill) {
+        CRect inside;
+        return inside.IntersectRect(fill.area, area) && inside == fill.area;
+    });
+    if (m_fills.size() >= kMostFills)
+        m_fills.erase(m_fills.begin());
+    m_fills.push_back(Fill{area, pixel});
+}
+
+int Surface::FillEnd(int y, int left, int right, std::uint32_t pixel) const
+{
+    int end = y;
+    for (const Fill& fill : m_fills)
+        if (fill.pixel == pixel && fill.area.top <= y && y < fill.area.bottom && fill.area.left <= left &&
+            right <= fill.area.right)
+            end = std::max(end, static_cast<int>(fill.area.bottom));
+    return end;
+}
+
+// A fill that a change touches keeps the largest part of it beside the change: above, below,
+// left or right of it.
+void Surface::ForgetFills(const CRect& changed)
+{
+    for (auto it = m_fills.begin(); it != m_fills.end();) {
+        const CRect& was = it->area;
+        CRect touched;
+        if (!touched.IntersectRect(was, changed)) {
+            ++it;
+            continue;
+        }
+        const CRect parts[] = {CRect(was.left, was.top, was.right, touched.top),
+                               CRect(was.left, touched.bottom, was.right, was.bottom),
+                               CRect(was.left, touched.top, touched.left, touched.bottom),
+                               CRect(touched.right, touched.top, was.right, touched.bottom)};
+        const CRect* largest = std::max_element(std::begin(parts), std::end(parts), [](const CRect& a, const CRect& b) {
+            return Area(a) < Area(b);
+        });
+        if (Area(*largest) <= 0) {
+            it = m_fills.erase(it);
+            continue;
+        }
+        it->area = *largest;
+        ++it;
     }
 }
 

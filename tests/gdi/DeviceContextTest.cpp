@@ -127,6 +127,70 @@ TEST(DeviceContext, TooManyChangesJoinTheSmallOnesBesideEachOther)
     }
 }
 
+// A surface remembers what its fills left so as not to read it again; whatever is drawn in
+// between, a fill must still leave its colour on all of its area, and every pixel that any
+// drawing changes must lie in the areas sent to the display.
+TEST(DeviceContext, FillsLeaveTheirColourWhateverWasDrawnBetween)
+{
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 48;
+    Surface surface(kWidth, kHeight, kGround);
+    CDC dc(&surface, CPoint(0, 0), CRect(0, 0, kWidth, kHeight));
+    Surface source(kWidth, kHeight, 0x336699);
+    CDC sourceDc(&source, CPoint(0, 0), CRect(0, 0, kWidth, kHeight));
+    HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
+                             CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
+    dc.SelectObject(font);
+    std::uint32_t seed = 7;
+    auto random = [&seed](int n) {
+        seed = seed * 1664525 + 1013904223;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    // Mostly the one ground colour, so that fills land on remembered fills of it.
+    const COLORREF colours[] = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(10, 20, 30)};
+    surface.TakeDirty();
+    for (int step = 0; step < 3000; ++step) {
+        const Surface before = surface;
+        const int x = random(kWidth + 8) - 8;
+        const int y = random(kHeight + 8) - 8;
+        const int w = random(kWidth);
+        const int h = random(kHeight);
+        const COLORREF colour = colours[random(3)];
+        switch (random(6)) {
+        case 0:
+            dc.SetPixel(x, y, colour);
+            break;
+        case 1:
+            dc.MoveTo(x, y);
+            dc.LineTo(x + w, y + h);
+            break;
+        case 2:
+            dc.BitBlt(x, y, w, h, &sourceDc, 0, 0, SRCCOPY);
+            break;
+        case 3:
+            dc.TextOut(x, y, "Tw", 2);
+            break;
+        default: {
+            dc.FillSolidRect(x, y, w, h, colour);
+            CRect filled;
+            filled.IntersectRect(CRect(x, y, x + w, y + h), CRect(0, 0, kWidth, kHeight));
+            for (int py = filled.top; py < filled.bottom; ++py)
+                for (int px = filled.left; px < filled.right; ++px)
+                    ASSERT_EQ(surface.Pixel(px, py), PixelFromColor(colour)) << "step " << step;
+        }
+        }
+        const std::vector<CRect> sent = surface.TakeDirty();
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px) {
+                const bool inSent = std::any_of(sent.begin(), sent.end(),
+                                                [&](const CRect& r) { return r.PtInRect(CPoint(px, py)); });
+                ASSERT_TRUE(inSent || surface.Pixel(px, py) == before.Pixel(px, py))
+                    << "step " << step << " at " << px << "," << py;
+            }
+    }
+    DeleteObject(font);
+}
+
 TEST(DeviceContext, SetPixelSetsExactlyOnePixel)
 {
     Surface surface(8, 8, kGround);
