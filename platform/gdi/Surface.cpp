@@ -87,9 +87,10 @@ void Surface::RememberFill(const CRect& area, std::uint32_t pixel)
 {
     if (area.IsRectEmpty())
         return;
+    // Those the new one covers say nothing more.
     std::erase_if(m_fills, [&](const Fill& fill) {
-        CRect inside;
-        return inside.IntersectRect(fill.area, area) && inside == fill.area;
+        return area.left <= fill.area.left && area.top <= fill.area.top && fill.area.right <= area.right &&
+               fill.area.bottom <= area.bottom;
     });
     if (m_fills.size() >= kMostFills)
         m_fills.erase(m_fills.begin());
