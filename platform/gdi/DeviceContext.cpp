@@ -18,19 +18,44 @@ CRect SurfaceRect(CPoint origin, long long x, long long y, long long cx, long lo
     return CRect(Clamp(origin.x + x), Clamp(origin.y + y), Clamp(origin.x + x + cx), Clamp(origin.y + y + cy));
 }
 
+// Whether every pixel of the span is pixel. Tested in blocks without an early exit inside,
+// so that the compiler makes vector code of it.
+bool AllPixelsAre(const std::uint32_t* span, int count, std::uint32_t pixel)
+{
+    constexpr int kBlock = 64;
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        std::uint32_t differ = 0;
+        for (int k = 0; k < kBlock; ++k)
+            differ |= span[i + k] ^ pixel;
+        if (differ != 0)
+            return false;
+    }
+    for (; i < count; ++i)
+        if (span[i] != pixel)
+            return false;
+    return true;
+}
+
 // Fills area and returns the rows it changed: rows that already have the colour are left
 // alone, so that a view's ground drawn again is not copied to the display again.
 CRect FillRect(Surface& surface, const CRect& area, std::uint32_t pixel)
 {
     CRect changed;
-    for (int y = area.top; y < area.bottom; ++y) {
-        std::uint32_t* row = surface.Row(y) + area.left;
-        if (std::all_of(row, row + area.Width(), [pixel](std::uint32_t p) { return p == pixel; }))
+    for (int y = area.top; y < area.bottom;) {
+        // Rows a remembered fill holds are not even read.
+        if (const int end = surface.FillEnd(y, area.left, area.right, pixel); end > y) {
+            y = end;
             continue;
-        std::fill_n(row, area.Width(), pixel);
-        if (changed.IsRectEmpty())
-            changed.SetRect(area.left, y, area.right, y + 1);
-        changed.bottom = y + 1;
+        }
+        std::uint32_t* row = surface.Row(y) + area.left;
+        if (!AllPixelsAre(row, area.Width(), pixel)) {
+            std::fill_n(row, area.Width(), pixel);
+            if (changed.IsRectEmpty())
+                changed.SetRect(area.left, y, area.right, y + 1);
+            changed.bottom = y + 1;
+        }
+        ++y;
     }
     return changed;
 }
@@ -111,7 +136,9 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
     CRect area;
     if (!area.IntersectRect(SurfaceRect(m_origin, x, y, cx, cy), VisibleClip()))
         return;
-    m_surface->AddDirty(FillRect(*m_surface, area, PixelFromColor(color)));
+    const std::uint32_t pixel = PixelFromColor(color);
+    m_surface->AddDirty(FillRect(*m_surface, area, pixel));
+    m_surface->RememberFill(area, pixel);
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)

@@ -43,7 +43,7 @@ void ResampleRowPlain(std::uint32_t* out, const std::uint16_t* sums, const int* 
     }
 }
 
-void ConvertRowPlain(std::uint32_t* out, const std::uint8_t* bgr, std::size_t count)
+void ConvertRowPlain(std::uint32_t* out, const std::uint8_t* bgr, std::size_t count, const std::uint8_t* /*ahead*/)
 {
     if (count == 0)
         return;
@@ -332,7 +332,8 @@ TAVILON_AVX2 void ResampleRowAvx2(std::uint32_t* out, const std::uint16_t* sums,
 
 // Eight pixels at a time: their 24 bytes spread over both halves, then each 3-byte pixel
 // widened to four with a zero byte.
-TAVILON_AVX2 void ConvertRowAvx2(std::uint32_t* out, const std::uint8_t* bgr, std::size_t count)
+TAVILON_AVX2 void ConvertRowAvx2(std::uint32_t* out, const std::uint8_t* bgr, std::size_t count,
+                                 const std::uint8_t* ahead)
 {
     const __m256i spread = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
     const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4,
@@ -340,11 +341,12 @@ TAVILON_AVX2 void ConvertRowAvx2(std::uint32_t* out, const std::uint8_t* bgr, st
     std::size_t i = 0;
     // Each load takes 32 bytes for 24, so the last pixels go the plain way.
     for (; i + 11 <= count; i += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 3 * i), _MM_HINT_T0);
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bgr + 3 * i));
         const __m256i pixels = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bytes, spread), widen);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
     }
-    ConvertRowPlain(out + i, bgr + 3 * i, count - i);
+    ConvertRowPlain(out + i, bgr + 3 * i, count - i, ahead);
 }
 
 // The byte shuffles that spread the three source pixels of two destination pixels, in one

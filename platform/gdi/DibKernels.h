@@ -22,8 +22,10 @@ using BlendRowsFunction = void (*)(std::uint16_t* sums, const std::uint8_t* cons
 using ResampleRowFunction = void (*)(std::uint32_t* out, const std::uint16_t* sums, const int* first,
                                      const std::uint16_t* weights, int taps, std::size_t count);
 
-// BGR bytes to 0x00RRGGBB pixels; reads no byte past the last pixel.
-using ConvertRowFunction = void (*)(std::uint32_t* out, const std::uint8_t* bgr, std::size_t count);
+// BGR bytes to 0x00RRGGBB pixels; reads no byte past the last pixel. ahead is a row to be
+// converted later (or this one again), for the memory to fetch meanwhile.
+using ConvertRowFunction = void (*)(std::uint32_t* out, const std::uint8_t* bgr, std::size_t count,
+                                    const std::uint8_t* ahead);
 
 // Reductions by a ratio between 1 and 2 go the other way round, each source row reduced
 // once: three taps per destination pixel with weights in 256ths, then a blend of the

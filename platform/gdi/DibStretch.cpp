@@ -178,8 +178,11 @@ void StretchDib(const DibSource& source, Surface& surface, const DibTarget& targ
 
     const DibKernels& kernels = FastDibKernels();
     if (target.width == source.width && target.height == source.height) {
-        for (int y = visible.top; y < visible.bottom; ++y)
-            kernels.convertRow(surface.Row(y) + visible.left, SourceRow(source, y - target.y) + 3 * fromX, columns);
+        for (int y = visible.top; y < visible.bottom; ++y) {
+            const long long row = y - target.y;
+            kernels.convertRow(surface.Row(y) + visible.left, SourceRow(source, row) + 3 * fromX, columns,
+                               SourceRow(source, std::min(row + kRowsAhead, source.height - 1)) + 3 * fromX);
+        }
         return;
     }
 

@@ -29,12 +29,29 @@ public:
     std::vector<CRect> TakeDirty();
     const CRect& Dirty() const { return m_dirty; }
 
+    // Areas a fill left in one colour, remembered until a change reported through AddDirty
+    // touches them, so that a view's ground filled again at every step is not read again.
+    // Rows written directly must be reported, as they must for the display.
+    void RememberFill(const CRect& area, std::uint32_t pixel);
+    // The row below the remembered fill of pixel that holds row y from left to right, the
+    // farthest if several do; y when none does.
+    int FillEnd(int y, int left, int right, std::uint32_t pixel) const;
+
 private:
+    struct Fill {
+        CRect area;
+        std::uint32_t pixel;
+    };
+
+    void AbsorbInto(CRect& area);
+    void ForgetFills(const CRect& changed);
+
     int m_width = 0;
     int m_height = 0;
     std::vector<std::uint32_t> m_pixels;
     std::vector<CRect> m_dirtyAreas;
     CRect m_dirty;
+    std::vector<Fill> m_fills;
 };
 
 constexpr std::uint32_t PixelFromColor(COLORREF c)

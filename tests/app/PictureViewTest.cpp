@@ -116,6 +116,53 @@ TEST_F(AppTest, PictureIsFittedInTheWindowAndOwnSizeInFullScreen)
     EXPECT_TRUE(IsRed(ScreenColour(500, 84)));
 }
 
+// Steps between cached pictures of other shapes, forwards and back, in the window and in
+// full screen: each time the view shows the picture on one rectangle and white around it
+// (the counter line's rows aside), nothing of the picture before.
+TEST_F(AppTest, CachedStepsLeaveNothingOfThePictureBefore)
+{
+    home.MakeDir("Pics");
+    const struct {
+        int width;
+        int height;
+        COLORREF colour;
+    } pictures[] = {{900, 500, RGB(255, 0, 0)}, {300, 560, RGB(0, 0, 255)}, {400, 400, RGB(0, 160, 0)}};
+    for (int i = 0; i < 3; ++i)
+        WriteJpeg(PicturePath(i + 1), pictures[i].width, pictures[i].height, JpegColor::Rgb,
+                  SolidRgb(GetRValue(pictures[i].colour), GetGValue(pictures[i].colour),
+                           GetBValue(pictures[i].colour)));
+    ASSERT_TRUE(Start({"path", "$DIR"}));
+    const UINT keys[] = {VK_SPACE, VK_SPACE, VK_SPACE, VK_SPACE, VK_BACK, VK_BACK, VK_SPACE, VK_BACK};
+    for (const bool fullScreen : {false, true}) {
+        if (fullScreen)
+            Key(VK_F11);
+        for (const UINT key : keys) {
+            Key(key);
+            ASSERT_GE(Shown(), 1);
+            const COLORREF colour = pictures[Shown() - 1].colour;
+            SCOPED_TRACE(testing::Message() << (fullScreen ? "full screen" : "window") << ", picture " << Shown());
+            const CRect view = View().ClientRectOnScreen();
+            CRect drawn;
+            long long coloured = 0;
+            long long other = 0;
+            for (int y = view.top; y < view.bottom - 14; ++y)
+                for (int x = view.left; x < view.right; ++x) {
+                    const COLORREF c = ScreenColour(x, y);
+                    if (Near(c, colour, 40)) {
+                        drawn = coloured++ == 0 ? CRect(x, y, x + 1, y + 1)
+                                                : CRect(std::min(drawn.left, static_cast<LONG>(x)), drawn.top,
+                                                        std::max(drawn.right, static_cast<LONG>(x + 1)), y + 1);
+                    } else if (c != White) {
+                        ++other;
+                    }
+                }
+            EXPECT_EQ(other, 0);
+            EXPECT_GT(coloured, 0);
+            EXPECT_EQ(coloured, static_cast<long long>(drawn.Width()) * drawn.Height());
+        }
+    }
+}
+
 TEST_F(AppTest, PictureCacheSizeIsRepairedWhenOutOfRange)
 {
     struct {

@@ -94,6 +94,103 @@ TEST(DeviceContext, ChangedAreasAreOnlyWhatChanged)
     }
 }
 
+// A row that already has the fill's colour is left alone, one pixel off anywhere in it is not.
+TEST(DeviceContext, AFillFindsOnePixelOffAnywhereInARow)
+{
+    for (const int x : {0, 63, 64, 127, 128, 149}) {
+        Surface surface(150, 4, kGround);
+        surface.Row(2)[x] = 0;
+        CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 150, 4));
+        surface.TakeDirty();
+        dc.FillSolidRect(0, 0, 150, 4, RGB(255, 255, 255));
+        EXPECT_EQ(surface.Pixel(x, 2), kGround) << x;
+        EXPECT_EQ(TakeAreas(surface), (std::vector<CRect>{CRect(0, 2, 150, 3)})) << x;
+    }
+}
+
+// Too many changes: the small ones near each other are joined, and the large one far from
+// them is sent as it is rather than with them around it.
+TEST(DeviceContext, TooManyChangesJoinTheSmallOnesBesideEachOther)
+{
+    Surface surface(400, 400, kGround);
+    CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 400, 400));
+    surface.TakeDirty();
+    for (int i = 0; i < 8; ++i)
+        dc.SetPixel(i / 2 * 100 + i % 2 * 2, 0, RGB(0, 0, 0));
+    dc.FillSolidRect(50, 100, 300, 300, RGB(255, 0, 0));
+    const std::vector<CRect> areas = TakeAreas(surface);
+    EXPECT_LE(areas.size(), 8u);
+    EXPECT_NE(std::find(areas.begin(), areas.end(), CRect(50, 100, 350, 400)), areas.end());
+    for (int i = 0; i < 8; ++i) {
+        const CPoint changed(i / 2 * 100 + i % 2 * 2, 0);
+        EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const CRect& r) { return r.PtInRect(changed); })) << i;
+    }
+}
+
+// A surface remembers what its fills left so as not to read it again; whatever is drawn in
+// between, a fill must still leave its colour on all of its area, and every pixel that any
+// drawing changes must lie in the areas sent to the display.
+TEST(DeviceContext, FillsLeaveTheirColourWhateverWasDrawnBetween)
+{
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 48;
+    Surface surface(kWidth, kHeight, kGround);
+    CDC dc(&surface, CPoint(0, 0), CRect(0, 0, kWidth, kHeight));
+    Surface source(kWidth, kHeight, 0x336699);
+    CDC sourceDc(&source, CPoint(0, 0), CRect(0, 0, kWidth, kHeight));
+    HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
+                             CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
+    dc.SelectObject(font);
+    std::uint32_t seed = 7;
+    auto random = [&seed](int n) {
+        seed = seed * 1664525 + 1013904223;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    // Mostly the one ground colour, so that fills land on remembered fills of it.
+    const COLORREF colours[] = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(10, 20, 30)};
+    surface.TakeDirty();
+    for (int step = 0; step < 3000; ++step) {
+        const Surface before = surface;
+        const int x = random(kWidth + 8) - 8;
+        const int y = random(kHeight + 8) - 8;
+        const int w = random(kWidth);
+        const int h = random(kHeight);
+        const COLORREF colour = colours[random(3)];
+        switch (random(6)) {
+        case 0:
+            dc.SetPixel(x, y, colour);
+            break;
+        case 1:
+            dc.MoveTo(x, y);
+            dc.LineTo(x + w, y + h);
+            break;
+        case 2:
+            dc.BitBlt(x, y, w, h, &sourceDc, 0, 0, SRCCOPY);
+            break;
+        case 3:
+            dc.TextOut(x, y, "Tw", 2);
+            break;
+        default: {
+            dc.FillSolidRect(x, y, w, h, colour);
+            CRect filled;
+            filled.IntersectRect(CRect(x, y, x + w, y + h), CRect(0, 0, kWidth, kHeight));
+            for (int py = filled.top; py < filled.bottom; ++py)
+                for (int px = filled.left; px < filled.right; ++px)
+                    ASSERT_EQ(surface.Pixel(px, py), PixelFromColor(colour)) << "step " << step;
+        }
+        }
+        const std::vector<CRect> sent = surface.TakeDirty();
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px) {
+                const bool inSent = std::any_of(sent.begin(), sent.end(),
+                                                [&](const CRect& r) { return r.PtInRect(CPoint(px, py)); });
+                ASSERT_TRUE(inSent || surface.Pixel(px, py) == before.Pixel(px, py))
+                    << "step " << step << " at " << px << "," << py;
+            }
+    }
+    DeleteObject(font);
+}
+
 TEST(DeviceContext, SetPixelSetsExactlyOnePixel)
 {
     Surface surface(8, 8, kGround);

@@ -51,11 +51,11 @@ TEST(DibKernels, EveryVersionMatchesThePlainLoops)
             // Conversion at own size, ending exactly at the end of the source bytes.
             const std::uint8_t* tail = source.data() + source.size() - 3 * count;
             std::vector<std::uint32_t> converted(count);
-            plain.convertRow(converted.data(), tail, count);
+            plain.convertRow(converted.data(), tail, count, tail);
             EXPECT_EQ(converted[0], static_cast<std::uint32_t>(tail[2] << 16 | tail[1] << 8 | tail[0]));
             for (int i = 0; i < usable; ++i) {
                 std::vector<std::uint32_t> out(count);
-                kernels[i]->convertRow(out.data(), tail, count);
+                kernels[i]->convertRow(out.data(), tail, count, tail);
                 EXPECT_EQ(out, converted) << kernels[i]->name << " count " << count;
             }
         }
