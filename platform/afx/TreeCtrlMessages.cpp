@@ -23,6 +23,7 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE:
         tree.topItem = nullptr;
+        ++tree.viewChanges;
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
