@@ -298,13 +298,20 @@ bool CTreeCtrl::Tree::SetItem(const TVITEMA& fields)
     return true;
 }
 
-void CTreeCtrl::Tree::Sort(Item* parent, const std::function<bool(const Item*, const Item*)>& before)
+void CTreeCtrl::Tree::Sort(Item* parent, const TVSORTCB* sort)
 {
     std::vector<Item*> children;
     for (Item* child = parent->first; child; child = child->next)
         children.push_back(child);
     // Stable, and safe with a comparison that is not a strict order.
-    std::stable_sort(children.begin(), children.end(), before);
+    if (sort)
+        std::stable_sort(children.begin(), children.end(), [sort](const Item* a, const Item* b) {
+            return sort->lpfnCompare(a->data, b->data, sort->lParam) < 0;
+        });
+    else
+        std::stable_sort(children.begin(), children.end(), [](const Item* a, const Item* b) {
+            return strcasecmp(a->text.c_str(), b->text.c_str()) < 0;
+        });
     Item* previous = nullptr;
     for (Item* child : children) {
         child->prev = previous;

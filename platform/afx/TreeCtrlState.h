@@ -74,7 +74,8 @@ struct CTreeCtrl::Tree {
     void FillItem(const Item* item, int children, TVITEMA& out) const;
     bool GetItem(TVITEMA& item);
     bool SetItem(const TVITEMA& item);
-    void Sort(Item* parent, const std::function<bool(const Item*, const Item*)>& before);
+    // By the callback of sort, or by the labels without it.
+    void Sort(Item* parent, const TVSORTCB* sort);
     HTREEITEM NextItem(HTREEITEM handle, UINT code);
     void StructureChanged(bool widths = true);
     void PaintLater();
