@@ -26,7 +26,8 @@ namespace {
 
 constexpr int kFolders = 10000;
 
-// A tree view that hands its expansions to a namespace tree, as the folder tree does.
+// A tree view that hands its expansions and the children counts asked of it to a namespace
+// tree, as the folder tree does.
 class NamespaceView : public CTreeView {
 public:
     std::unique_ptr<CNamespaceTree> ns;
@@ -35,9 +36,14 @@ protected:
     BOOL OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult) override
     {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-        if (message != WM_NOTIFY || hdr->code != TVN_ITEMEXPANDING)
+        if (message != WM_NOTIFY)
             return FALSE;
-        ns->OnItemExpanding(hdr, pResult);
+        if (hdr->code == TVN_ITEMEXPANDING)
+            ns->OnItemExpanding(hdr, pResult);
+        else if (hdr->code == TVN_GETDISPINFO)
+            ns->OnGetDispInfo(hdr, pResult);
+        else
+            return FALSE;
         return TRUE;
     }
 };

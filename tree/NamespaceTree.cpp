@@ -86,7 +86,7 @@ void CNamespaceTree::FillFolder(IShellFolder* folder, LPCITEMIDLIST parentAbsolu
         HTREEITEM previous = nullptr;
         char name[MAX_PATH];
         while (enumerator->Next(1, &id, nullptr) == S_OK) {
-            ULONG attributes = SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
+            ULONG attributes = SFGAO_FOLDER;
             LPCITEMIDLIST ids[] = {id};
             folder->GetAttributesOf(1, ids, &attributes);
             if (!(attributes & SFGAO_FOLDER)) {
@@ -94,14 +94,13 @@ void CNamespaceTree::FillFolder(IShellFolder* folder, LPCITEMIDLIST parentAbsolu
                 id = nullptr;
                 continue;
             }
+            // Whether the folder has sub-folders is read when its row needs it (OnGetDispInfo):
+            // a long listing is mostly never drawn.
             TVINSERTSTRUCTA insert{};
             insert.hParent = parentItem;
             insert.hInsertAfter = previous;
-            insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
-            if (attributes & SFGAO_HASSUBFOLDER) {
-                insert.item.mask |= TVIF_CHILDREN;
-                insert.item.cChildren = 1;
-            }
+            insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
+            insert.item.cChildren = I_CHILDRENCALLBACK;
             auto* record = static_cast<FolderItemData*>(allocator->Alloc(sizeof(FolderItemData)));
             if (!record)
                 break;
@@ -161,6 +160,24 @@ BOOL CNamespaceTree::GetSelectedFolderPath(CString& path)
     const BOOL found = FileSystemPath(*record, path);
     folder->Release();
     return found;
+}
+
+// The expand mark of one item, once: the tree keeps the answer.
+void CNamespaceTree::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    TVITEMA& item = reinterpret_cast<NMTVDISPINFOA*>(pNMHDR)->item;
+    if (!(item.mask & TVIF_CHILDREN))
+        return;
+    const FolderItemData* record = RecordOf(item.lParam);
+    ULONG attributes = 0;
+    if (record && record->parentFolder && record->relativeId) {
+        attributes = SFGAO_HASSUBFOLDER;
+        LPCITEMIDLIST ids[] = {record->relativeId};
+        record->parentFolder->GetAttributesOf(1, ids, &attributes);
+    }
+    item.cChildren = (attributes & SFGAO_HASSUBFOLDER) ? 1 : 0;
+    item.mask |= TVIF_DI_SETITEM;
 }
 
 void CNamespaceTree::OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult)

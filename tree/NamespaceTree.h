@@ -31,6 +31,8 @@ public:
 
     // The reflected notifications; the result lets the control go on.
     void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
+    // The children count of an item asked for by the tree: 1 when the shell reports sub-folders.
+    void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
     // folder := the path of the newly selected item when it has one (TRUE).
     BOOL OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult, CString& folder);
 

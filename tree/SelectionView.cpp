@@ -48,6 +48,9 @@ BOOL CSelectionView::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
     case TVN_SELCHANGED:
         OnSelChanged(hdr, pResult);
         return TRUE;
+    case TVN_GETDISPINFO:
+        m_pNamespace->OnGetDispInfo(hdr, pResult);
+        return TRUE;
     case NM_CLICK:
         // The control reports the click before the selection change it makes.
         m_bCtrlClick = (GetKeyState(VK_CONTROL) & 0x80) != 0;

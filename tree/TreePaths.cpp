@@ -25,14 +25,23 @@ void CNamespaceTree::SelectTreePath(const CString& target)
 }
 
 // Selecting an item fills its children, so the search goes on below it; of two siblings
-// that match, the later one stays selected.
+// that match, the later one stays selected. Siblings share their parent's tree path: only
+// the name that follows it in the target is compared with each.
 void CNamespaceTree::SelectTreePathFrom(HTREEITEM item)
 {
+    if (!item)
+        return;
+    m_strTreePath = "";
+    AppendTreePath(m_pTree->GetParentItem(item));
+    const std::string& target = m_strTarget.str();
+    const size_t start = m_strTreePath.str().size();
+    if (target.compare(0, start, m_strTreePath.str()) != 0)
+        return;
     for (; item; item = m_pTree->GetNextSiblingItem(item)) {
-        m_strTreePath = "";
-        AppendTreePath(item);
-        const std::string& path = m_strTreePath.str();
-        if (m_strTarget.str().compare(0, path.size(), path) != 0)
+        const CString text = m_pTree->GetItemText(item);
+        const std::string& name = text.str();
+        const size_t end = start + name.size();
+        if (end >= target.size() || target[end] != '/' || target.compare(start, name.size(), name) != 0)
             continue;
         m_pTree->Select(item, TVGN_CARET);
         m_pTree->EnsureVisible(item);

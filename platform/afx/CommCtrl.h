@@ -34,6 +34,8 @@ constexpr UINT TVIF_STATE = 0x0008;
 constexpr UINT TVIF_HANDLE = 0x0010;
 constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
 constexpr UINT TVIF_CHILDREN = 0x0040;
+// In the answer to TVN_GETDISPINFO: keep what was given and never ask for it again.
+constexpr UINT TVIF_DI_SETITEM = 0x1000;
 
 // Item states.
 constexpr UINT TVIS_SELECTED = 0x0002;
@@ -43,6 +45,7 @@ constexpr UINT TVIS_BOLD = 0x0010;
 constexpr UINT TVIS_EXPANDED = 0x0020;
 constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
 
+// A children count that the owner gives when asked (TVN_GETDISPINFO).
 constexpr int I_CHILDRENCALLBACK = -1;
 // Text the owner gives when asked (tooltips); the tree keeps no such text.
 inline const LPSTR LPSTR_TEXTCALLBACK = reinterpret_cast<LPSTR>(static_cast<std::intptr_t>(-1));
@@ -116,10 +119,12 @@ constexpr UINT NM_RCLICK = NM_FIRST - 5;
 constexpr UINT TVN_FIRST = static_cast<UINT>(-400);
 constexpr UINT TVN_SELCHANGINGA = TVN_FIRST - 1;
 constexpr UINT TVN_SELCHANGEDA = TVN_FIRST - 2;
+constexpr UINT TVN_GETDISPINFOA = TVN_FIRST - 3;
 constexpr UINT TVN_ITEMEXPANDINGA = TVN_FIRST - 5;
 constexpr UINT TVN_ITEMEXPANDEDA = TVN_FIRST - 6;
 constexpr UINT TVN_SELCHANGING = TVN_SELCHANGINGA;
 constexpr UINT TVN_SELCHANGED = TVN_SELCHANGEDA;
+constexpr UINT TVN_GETDISPINFO = TVN_GETDISPINFOA;
 constexpr UINT TVN_ITEMEXPANDING = TVN_ITEMEXPANDINGA;
 constexpr UINT TVN_ITEMEXPANDED = TVN_ITEMEXPANDEDA;
 
@@ -155,6 +160,13 @@ struct NMTREEVIEWA {
 };
 using NMTREEVIEW = NMTREEVIEWA;
 using LPNMTREEVIEWA = NMTREEVIEWA*;
+
+struct NMTVDISPINFOA {
+    NMHDR hdr;
+    TVITEMA item;
+};
+using NMTVDISPINFO = NMTVDISPINFOA;
+using LPNMTVDISPINFOA = NMTVDISPINFOA*;
 
 struct TVHITTESTINFO {
     POINT pt;

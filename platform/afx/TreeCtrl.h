@@ -5,6 +5,10 @@
 // TVN_ITEMEXPANDED, NM_CLICK, NM_DBLCLK), which the framework offers to the control's own
 // window first.
 //
+// A children count given as I_CHILDRENCALLBACK is asked of the parent with TVN_GETDISPINFO
+// whenever the control needs it: to draw the row's button, to expand, for TVIF_CHILDREN and
+// for the items of its notifications. An answer with TVIF_DI_SETITEM is kept.
+//
 // Rows are one height: a 16 x 16 icon of the image list and a small margin. Only the rows in
 // view are drawn; scrolling moves the pixels and draws the rows that come into view. The
 // scroll bars are drawn by the control inside its client area, at the right and bottom.
@@ -66,7 +70,7 @@ public:
     BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
     BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
     BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
-    // The children count the item was given, else whether it has children.
+    // The children count the item was given (or its parent gives), else whether it has children.
     BOOL ItemHasChildren(HTREEITEM hItem) const;
     // Client coordinates; FALSE when a collapsed ancestor hides the item.
     BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;

@@ -36,10 +36,16 @@ LRESULT CTreeCtrl::Tree::Notify(UINT code, NMHDR& hdr)
 
 LRESULT CTreeCtrl::Tree::NotifyTree(UINT code, UINT action, const Item* oldItem, const Item* newItem)
 {
+    const HTREEITEM oldHandle = oldItem ? oldItem->handle : nullptr;
+    const HTREEITEM newHandle = newItem ? newItem->handle : nullptr;
+    const int oldChildren = ChildrenOf(oldHandle);
+    const int newChildren = ChildrenOf(newHandle);
+    if (!Alive())
+        return 0;
     NMTREEVIEWA info{};
     info.action = action;
-    FillItem(oldItem, info.itemOld);
-    FillItem(newItem, info.itemNew);
+    FillItem(FindItem(oldHandle), oldChildren, info.itemOld);
+    FillItem(FindItem(newHandle), newChildren, info.itemNew);
     info.ptDrag = pointer;
     return Notify(code, info.hdr);
 }
@@ -49,9 +55,11 @@ bool CTreeCtrl::Tree::Expand(Item* item, UINT code, bool byUser)
     code &= TVE_TOGGLE;
     if (code == TVE_TOGGLE)
         code = Expanded(item) ? TVE_COLLAPSE : TVE_EXPAND;
-    if (code == 0 || (code == TVE_EXPAND) == Expanded(item) || !HasButton(item))
+    if (code == 0 || (code == TVE_EXPAND) == Expanded(item))
         return false;
     const HTREEITEM handle = item->handle;
+    if (!HasButton(item) || !Alive() || !(item = FindItem(handle)))
+        return false;
     // The owner may refuse, and may fill or empty the item meanwhile.
     if (NotifyTree(TVN_ITEMEXPANDING, code, nullptr, item) || !Alive() || !(item = FindItem(handle)))
         return false;
@@ -59,6 +67,7 @@ bool CTreeCtrl::Tree::Expand(Item* item, UINT code, bool byUser)
         return true;
     const int before = Rows(item);
     item->state ^= TVIS_EXPANDED;
+    ++viewChanges;
     if (code == TVE_EXPAND)
         item->state |= TVIS_EXPANDEDONCE;
     ChangeChildRows(item->parent, Rows(item) - before);
@@ -341,17 +350,22 @@ void CTreeCtrl::Tree::OnKeyDown(UINT key)
         target = ItemAtRow(std::clamp(to, 0, std::max(0, root.childRows - 1)));
         break;
     }
+    // The owner's answer about the caret's children may take the caret away.
     case VK_LEFT:
-        if (caret && Expanded(caret) && HasButton(caret))
-            Expand(caret, TVE_COLLAPSE, true);
-        else if (caret && !IsRoot(caret->parent))
+        if (caret && Expanded(caret) && HasButton(caret)) {
+            if (caret)
+                Expand(caret, TVE_COLLAPSE, true);
+        } else if (caret && !IsRoot(caret->parent)) {
             target = caret->parent;
+        }
         break;
     case VK_RIGHT:
-        if (caret && !Expanded(caret) && HasButton(caret))
-            Expand(caret, TVE_EXPAND, true);
-        else if (caret && Expanded(caret))
+        if (caret && !Expanded(caret) && HasButton(caret)) {
+            if (caret)
+                Expand(caret, TVE_EXPAND, true);
+        } else if (caret && Expanded(caret)) {
             target = caret->first;
+        }
         break;
     case VK_ADD:
     case VK_SUBTRACT:

@@ -41,9 +41,35 @@ CTreeCtrl::Tree::Item* CTreeCtrl::Tree::FindItem(HTREEITEM handle)
     return found == items.end() ? nullptr : &found->second;
 }
 
-bool CTreeCtrl::Tree::HasButton(const Item* item) const
+int CTreeCtrl::Tree::Children(Item* item)
 {
-    return item->children == kChildrenAuto ? item->first != nullptr : item->children != 0;
+    if (item->children == kChildrenAuto)
+        return item->first ? 1 : 0;
+    if (item->children != I_CHILDRENCALLBACK)
+        return item->children;
+    // An owner that does not answer gives no children.
+    const HTREEITEM handle = item->handle;
+    NMTVDISPINFOA info{};
+    info.item.mask = TVIF_CHILDREN;
+    info.item.hItem = handle;
+    info.item.lParam = item->data;
+    Notify(TVN_GETDISPINFO, info.hdr);
+    if ((info.item.mask & TVIF_DI_SETITEM) && Alive())
+        if (Item* asked = FindItem(handle))
+            asked->children = info.item.cChildren;
+    return info.item.cChildren;
+}
+
+int CTreeCtrl::Tree::ChildrenOf(HTREEITEM handle)
+{
+    Item* item = FindItem(handle);
+    return item ? Children(item) : 0;
+}
+
+bool CTreeCtrl::Tree::ShowsButton(Item* item, int depth)
+{
+    const DWORD style = wnd->GetStyle();
+    return (style & TVS_HASBUTTONS) && (depth > 0 || (style & TVS_LINESATROOT)) && HasButton(item);
 }
 
 // A change in the rows of parent's children goes up while the items on the way are expanded.
@@ -211,7 +237,7 @@ void CTreeCtrl::Tree::Delete(Item* item)
             release(value);
 }
 
-void CTreeCtrl::Tree::FillItem(const Item* item, TVITEMA& out) const
+void CTreeCtrl::Tree::FillItem(const Item* item, int children, TVITEMA& out) const
 {
     // Everything but the text, so that the owner may hand the fields back with TVM_SETITEMA.
     out = TVITEMA{};
@@ -223,17 +249,18 @@ void CTreeCtrl::Tree::FillItem(const Item* item, TVITEMA& out) const
     out.stateMask = 0xFFFF;
     out.iImage = item->image;
     out.iSelectedImage = item->selectedImage;
-    out.cChildren = item->children == kChildrenAuto ? (item->first ? 1 : 0) : item->children;
+    out.cChildren = children;
     out.lParam = item->data;
 }
 
 bool CTreeCtrl::Tree::GetItem(TVITEMA& out)
 {
+    const int children = (out.mask & TVIF_CHILDREN) ? ChildrenOf(out.hItem) : 0;
     const Item* item = FindItem(out.hItem);
     if (!item)
         return false;
     TVITEMA all;
-    FillItem(item, all);
+    FillItem(item, children, all);
     if (out.mask & TVIF_TEXT) {
         if (!out.pszText || out.cchTextMax <= 0)
             return false;
@@ -271,13 +298,20 @@ bool CTreeCtrl::Tree::SetItem(const TVITEMA& fields)
     return true;
 }
 
-void CTreeCtrl::Tree::Sort(Item* parent, const std::function<bool(const Item*, const Item*)>& before)
+void CTreeCtrl::Tree::Sort(Item* parent, const TVSORTCB* sort)
 {
     std::vector<Item*> children;
     for (Item* child = parent->first; child; child = child->next)
         children.push_back(child);
     // Stable, and safe with a comparison that is not a strict order.
-    std::stable_sort(children.begin(), children.end(), before);
+    if (sort)
+        std::stable_sort(children.begin(), children.end(), [sort](const Item* a, const Item* b) {
+            return sort->lpfnCompare(a->data, b->data, sort->lParam) < 0;
+        });
+    else
+        std::stable_sort(children.begin(), children.end(), [](const Item* a, const Item* b) {
+            return strcasecmp(a->text.c_str(), b->text.c_str()) < 0;
+        });
     Item* previous = nullptr;
     for (Item* child : children) {
         child->prev = previous;
@@ -340,8 +374,14 @@ HTREEITEM CTreeCtrl::Tree::NextItem(HTREEITEM handle, UINT code)
 void CTreeCtrl::Tree::StructureChanged(bool widths)
 {
     topItem = nullptr;
+    ++viewChanges;
     if (widths)
         extentKnown = false;
+    PaintLater();
+}
+
+void CTreeCtrl::Tree::PaintLater()
+{
     if (wnd->GetSafeHwnd()) {
         wnd->Invalidate(FALSE);
         paintPending = true;

@@ -1,8 +1,6 @@
 // The control's messages: its default processing, the behaviour of the window class.
 #include "platform/afx/TreeCtrlState.h"
 
-#include <strings.h>
-
 #include <utility>
 
 LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -23,6 +21,7 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE:
         tree.topItem = nullptr;
+        ++tree.viewChanges;
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -111,14 +110,7 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Tree::Item* parent = tree.Find(sort ? sort->hParent : reinterpret_cast<HTREEITEM>(lParam));
         if (!parent || (message == TVM_SORTCHILDRENCB && (!sort || !sort->lpfnCompare)))
             return FALSE;
-        if (sort)
-            tree.Sort(parent, [sort](const Tree::Item* a, const Tree::Item* b) {
-                return sort->lpfnCompare(a->data, b->data, sort->lParam) < 0;
-            });
-        else
-            tree.Sort(parent, [](const Tree::Item* a, const Tree::Item* b) {
-                return strcasecmp(a->text.c_str(), b->text.c_str()) < 0;
-            });
+        tree.Sort(parent, sort);
         return TRUE;
     }
     case TVM_HITTEST: {

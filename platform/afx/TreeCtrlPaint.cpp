@@ -171,23 +171,45 @@ void CTreeCtrl::Tree::PaintRows(int fromY, int toY)
     toY = std::min(toY, contentHeight);
     if (fromY >= toY || !Drawable())
         return;
-    CClientDC dc(wnd);
-    dc.IntersectClipRect(CRect(0, fromY, contentWidth, toY));
-    dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
-    dc.SetBkMode(TRANSPARENT);
     const int first = fromY / kRowHeight;
+    struct Row {
+        Item* item;
+        int depth;
+        bool button;
+    };
+    std::vector<Row> rows;
     int depth = 0;
     Item* item = TopItem(&depth);
     for (int row = 0; row < first && item; ++row)
         item = NextShown(item, &depth);
+    for (int y = first * kRowHeight; item && y < toY; y += kRowHeight, item = NextShown(item, &depth))
+        rows.push_back({item, depth, false});
+    // The buttons first, before anything is drawn: a count may be asked of the owner, whose
+    // answer may change the rows; then the whole control is painted later instead.
+    const unsigned before = viewChanges;
+    for (Row& row : rows) {
+        row.button = ShowsButton(row.item, row.depth);
+        if (!Alive())
+            return;
+        if (viewChanges != before) {
+            PaintLater();
+            return;
+        }
+    }
+    CClientDC dc(wnd);
+    dc.IntersectClipRect(CRect(0, fromY, contentWidth, toY));
+    dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+    dc.SetBkMode(TRANSPARENT);
     int y = first * kRowHeight;
-    for (; item && y < toY; y += kRowHeight, item = NextShown(item, &depth))
-        PaintRow(dc, item, depth, y);
+    for (const Row& row : rows) {
+        PaintRow(dc, row.item, row.depth, y, row.button);
+        y += kRowHeight;
+    }
     if (y < toY)
         dc.FillSolidRect(0, y, contentWidth, toY - y, kWhite);
 }
 
-void CTreeCtrl::Tree::PaintRow(CDC& dc, Item* item, int depth, int y)
+void CTreeCtrl::Tree::PaintRow(CDC& dc, Item* item, int depth, int y, bool button)
 {
     const DWORD style = wnd->GetStyle();
     dc.FillSolidRect(0, y, contentWidth, kRowHeight, kWhite);
@@ -215,7 +237,7 @@ void CTreeCtrl::Tree::PaintRow(CDC& dc, Item* item, int depth, int y)
                 dc.SetPixel(px, middle, kLineColour);
         }
     }
-    if ((style & TVS_HASBUTTONS) && HasButton(item) && (depth > 0 || rootColumn)) {
+    if (button) {
         const int cx = offset - kIndent / 2;
         const CRect box(cx - kButtonSize / 2, middle - kButtonSize / 2, cx + kButtonSize / 2 + 1,
                         middle + kButtonSize / 2 + 1);
@@ -324,6 +346,7 @@ void CTreeCtrl::Tree::ScrollTo(int newTop, int newLeft)
     const bool horizontal = newLeft != left;
     top = newTop;
     left = newLeft;
+    ++viewChanges;
     if (!Drawable())
         return;
     // Moving the pixels needs all of them on the screen; otherwise everything is drawn.
@@ -381,10 +404,17 @@ UINT CTreeCtrl::Tree::HitTest(CPoint point, Item** hit)
     *hit = item;
     const int x = point.x + left;
     const int offset = Offset(depth);
-    const bool button = (wnd->GetStyle() & TVS_HASBUTTONS) && HasButton(item) &&
-                        (depth > 0 || (wnd->GetStyle() & TVS_LINESATROOT));
-    if (x < offset)
-        return button && x >= offset - kIndent ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+    if (x < offset) {
+        if (x < offset - kIndent)
+            return TVHT_ONITEMINDENT;
+        const HTREEITEM handle = item->handle;
+        const bool button = ShowsButton(item, depth);
+        // The owner's answer may have taken the item away.
+        *hit = Alive() ? FindItem(handle) : nullptr;
+        if (!*hit)
+            return TVHT_NOWHERE;
+        return button ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+    }
     if (x < LabelLeft(depth))
         return TVHT_ONITEMICON;
     if (x < LabelLeft(depth) + LabelWidth(item))

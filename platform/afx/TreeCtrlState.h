@@ -50,7 +50,14 @@ struct CTreeCtrl::Tree {
     static bool Expanded(const Item* item) { return (item->state & TVIS_EXPANDED) != 0; }
     static int Rows(const Item* item) { return 1 + (Expanded(item) ? item->childRows : 0); }
     bool IsRoot(const Item* item) const { return item == &root; }
-    bool HasButton(const Item* item) const;
+    // The children count, as given or from the children there are. A count given as
+    // I_CHILDRENCALLBACK is asked of the owner (TVN_GETDISPINFO), which may change the tree
+    // while it answers: a caller that goes on with the item finds it again by its handle.
+    int Children(Item* item);
+    int ChildrenOf(HTREEITEM handle);  // 0 for no item
+    bool HasButton(Item* item) { return Children(item) != 0; }
+    // Whether the item's row at this depth shows a button; asks for the count only then.
+    bool ShowsButton(Item* item, int depth);
     void ChangeChildRows(Item* parent, int delta);
     bool IsShown(const Item* item) const;  // every ancestor expanded
     int Depth(const Item* item) const;
@@ -63,15 +70,19 @@ struct CTreeCtrl::Tree {
     void Delete(Item* item);  // the root: every item
     // The fields that the mask names, but the state.
     static void CopyFields(const TVITEMA& fields, Item& item);
-    void FillItem(const Item* item, TVITEMA& out) const;
+    // Every field but the text; children is the item's count, already asked for.
+    void FillItem(const Item* item, int children, TVITEMA& out) const;
     bool GetItem(TVITEMA& item);
     bool SetItem(const TVITEMA& item);
-    void Sort(Item* parent, const std::function<bool(const Item*, const Item*)>& before);
+    // By the callback of sort, or by the labels without it.
+    void Sort(Item* parent, const TVSORTCB* sort);
     HTREEITEM NextItem(HTREEITEM handle, UINT code);
     void StructureChanged(bool widths = true);
+    void PaintLater();
 
     // Notifications, expansion and selection; false when refused or impossible.
     LRESULT Notify(UINT code, NMHDR& hdr);
+    // The items' counts are asked for first; the caller finds its items again afterwards.
     LRESULT NotifyTree(UINT code, UINT action, const Item* oldItem, const Item* newItem);
     bool Alive() const;
     bool Expand(Item* item, UINT code, bool byUser);
@@ -95,7 +106,7 @@ struct CTreeCtrl::Tree {
     void PaintAll();
     bool Drawable() const { return !paintPending && wnd->IsWindowVisible(); }
     void PaintRows(int fromY, int toY);
-    void PaintRow(CDC& dc, Item* item, int depth, int y);
+    void PaintRow(CDC& dc, Item* item, int depth, int y, bool button);
     void PaintBars();
     void PaintItem(Item* item);
     void PaintFrom(Item* item);
@@ -133,6 +144,9 @@ struct CTreeCtrl::Tree {
     int extent = 0;  // the widest row's right edge
     int contentWidth = 0;
     int contentHeight = 0;
+    // Counts the changes of the rows in view, of their items or of their order, so that a
+    // paint that had to ask the owner notices what the owner changed meanwhile.
+    unsigned viewChanges = 0;
     bool verticalBar = false;
     bool horizontalBar = false;
     // The whole control is to be painted when the queue runs empty: drawing parts of it

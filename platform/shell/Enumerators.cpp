@@ -95,7 +95,5 @@ IEnumIDList* NewListEnumerator(std::vector<ItemEntry> entries)
 
 IEnumIDList* NewDirectoryEnumerator(const std::string& path, bool remote)
 {
-    std::vector<ItemEntry> entries = ReadFolderEntries(path, remote);
-    MarkSubFolders(path, entries);
-    return NewListEnumerator(std::move(entries));
+    return NewListEnumerator(ReadFolderEntries(path, remote));
 }

@@ -1,9 +1,7 @@
-// The enumerators of the folders: lists made in advance, for the file system's folders with
-// each entry's sub-folder mark already read.
+// The enumerators of the folders: lists made in advance.
 #pragma once
 
 #include "platform/shell/Places.h"
-
 
 // Null only when there is no memory; a folder that cannot be read gives an empty one.
 IEnumIDList* NewListEnumerator(std::vector<ItemEntry> entries);

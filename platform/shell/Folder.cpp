@@ -139,8 +139,7 @@ HRESULT Folder::GetAttributesOf(UINT cidl, LPCITEMIDLIST* apidl, ULONG* rgfInOut
         if (askSubFolders && (common & SFGAO_HASSUBFOLDER)) {
             bool subFolders = view.kind == ItemKind::Computer ||
                               (HasPath(view.kind) &&
-                               ((view.flags & (kItemRemote | kItemHasSubFolder)) ||
-                                (!(view.flags & kItemSubFoldersRead) && HasSubFolder(ChildPath(m_place.path, view)))));
+                               ((view.flags & kItemRemote) || HasSubFolder(ChildPath(m_place.path, view))));
             if (subFolders)
                 attributes |= SFGAO_HASSUBFOLDER;
         }

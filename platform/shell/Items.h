@@ -21,10 +21,6 @@ enum class ItemKind : BYTE {
 
 // The item lies on a network or FUSE mount: whether it has sub-folders is not read.
 constexpr BYTE kItemRemote = 0x01;
-// Whether the item has sub-folders was read when its folder was listed; kItemHasSubFolder
-// holds the answer.
-constexpr BYTE kItemSubFoldersRead = 0x02;
-constexpr BYTE kItemHasSubFolder = 0x04;
 
 constexpr UINT kItemTextOffset = 4;
 

@@ -25,7 +25,12 @@ int CompareNumbers(std::string_view a, size_t& i, std::string_view b, size_t& j)
         ++j;
     if (i - startA != j - startB)
         return i - startA < j - startB ? -1 : 1;
-    return Sign(a.substr(startA, i - startA).compare(b.substr(startB, j - startB)));
+    // Runs of one length: the first digit that differs decides. Sorting compares thousands of
+    // short runs, for which a loop beats a call.
+    for (size_t k = 0; k < i - startA; ++k)
+        if (a[startA + k] != b[startB + k])
+            return a[startA + k] < b[startB + k] ? -1 : 1;
+    return 0;
 }
 
 }

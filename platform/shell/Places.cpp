@@ -1,12 +1,8 @@
 #include "platform/shell/Places.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <exception>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -158,32 +154,4 @@ bool HasSubFolder(const std::string& path)
     }
     close(folder);
     return found;
-}
-
-void MarkSubFolders(const std::string& folderPath, std::vector<ItemEntry>& entries)
-{
-    // A thread per core, at most eight; a short list is not worth starting them.
-    constexpr size_t kEntriesPerThread = 32;
-    constexpr unsigned kMaxThreads = 8;
-    std::atomic<size_t> next{0};
-    auto mark = [&] {
-        for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < entries.size();) {
-            ItemEntry& entry = entries[i];
-            if (entry.flags & kItemRemote)
-                continue;
-            entry.flags |= kItemSubFoldersRead;
-            if (HasSubFolder(JoinPath(folderPath, entry.text)))
-                entry.flags |= kItemHasSubFolder;
-        }
-    };
-    size_t wanted = std::min<size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads,
-                                      entries.size() / kEntriesPerThread});
-    std::vector<std::jthread> helpers;
-    try {
-        for (size_t i = 1; i < wanted; ++i)
-            helpers.emplace_back(mark);
-    } catch (const std::exception&) {
-        // Fewer helpers, or none: this thread marks what they leave.
-    }
-    mark();
 }

@@ -31,6 +31,3 @@ bool IsHidden(const char* name);
 // Whether the folder at path holds a listed sub-folder; it stops at the first one. A folder
 // that cannot be read has none.
 bool HasSubFolder(const std::string& path);
-// Reads HasSubFolder for every entry of the folder at folderPath that is not remote, into its
-// flags; a long list is shared among a few threads, all of them ended on return.
-void MarkSubFolders(const std::string& folderPath, std::vector<ItemEntry>& entries);

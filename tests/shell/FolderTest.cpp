@@ -2,7 +2,6 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <map>
-#include <string_view>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,25 +30,34 @@ TEST_F(FolderTest, ListsTheFoldersOnly)
     EXPECT_EQ(Names(List(home.get())), (NameList{"album", "to album"}));
 }
 
-// The mark stops at the first sub-folder that would be listed.
+// The mark stops at the first sub-folder that would be listed; a link counts as what it
+// leads to, inside a folder and as the folder itself.
 TEST_F(FolderTest, MarksFoldersThatHoldSubFolders)
 {
     MakeFile("files only/a.jpg");
     MakeFile("files only/b.txt");
     MakeDir("files only/.thumbnails");
     MakeLink("files only/to file", "a.jpg");
+    MakeLink("files only/dangling", "missing");
     MakeDir("empty");
     MakeDir("nested/inner");
     MakeDir("linked");
-    MakeDir("target");
+    MakeDir("target/inner");
     MakeLink("linked/to target", "../target");
+    MakeLink("to target", "target");
+    MakeLink("to empty", "empty");
     FolderPtr home = Open({"Home"});
     ASSERT_TRUE(home);
-    std::vector<ShellItem> items = List(home.get());
-    EXPECT_EQ(Find(items, "files only").attributes, kFolder);
-    EXPECT_EQ(Find(items, "empty").attributes, kFolder);
-    EXPECT_EQ(Find(items, "nested").attributes, kFolderWithSubFolders);
-    EXPECT_EQ(Find(items, "linked").attributes, kFolderWithSubFolders);
+    std::map<std::string, ULONG> attributes;
+    for (const ShellItem& item : List(home.get()))
+        attributes[item.name] = item.attributes;
+    EXPECT_EQ(attributes, (std::map<std::string, ULONG>{{"empty", kFolder},
+                                                        {"files only", kFolder},
+                                                        {"linked", kFolderWithSubFolders},
+                                                        {"nested", kFolderWithSubFolders},
+                                                        {"target", kFolderWithSubFolders},
+                                                        {"to empty", kFolder},
+                                                        {"to target", kFolderWithSubFolders}}));
 }
 
 // Folders on network and FUSE mounts are marked without being read, below their mount point
@@ -223,58 +231,4 @@ TEST_F(FolderTest, FoldersLiveByTheirOwnReferences)
     other.Data1 = 0;
     EXPECT_EQ(home->BindToObject(Find(List(home.get()), "a").Id(), nullptr, other, &bound), E_NOINTERFACE);
     EXPECT_EQ(bound, nullptr);
-}
-
-// A folder long enough that its marks are read on several threads: every kind of entry gets
-// the same mark as it would alone, and files and dot names still are no items.
-TEST_F(FolderTest, MarksEveryEntryOfALongFolder)
-{
-    struct Kind {
-        const char* name;
-        bool marked;
-    };
-    const Kind kinds[] = {{"nested", true},     {"files only", false}, {"dot folder only", false},
-                          {"link inside", true}, {"file links", false}, {"empty", false},
-                          {"to nested", true},   {"to empty", false}};
-    constexpr int kRepeats = 40;
-    MakeDir("target/inner");
-    MakeDir("empty target");
-    std::map<std::string, bool> expected;
-    for (int i = 0; i < kRepeats; ++i) {
-        for (const Kind& kind : kinds) {
-            const std::string name = std::to_string(i) + " " + kind.name;
-            const std::string path = "long/" + name;
-            const std::string_view what = kind.name;
-            if (what == "nested")
-                MakeDir(path + "/inner");
-            else if (what == "files only")
-                MakeFile(path + "/a.jpg");
-            else if (what == "dot folder only")
-                MakeDir(path + "/.thumbnails");
-            else if (what == "link inside") {
-                MakeDir(path);
-                MakeLink(path + "/to target", "../../target");
-            } else if (what == "file links") {
-                MakeFile(path + "/a.jpg");
-                MakeLink(path + "/to file", "a.jpg");
-                MakeLink(path + "/dangling", "missing");
-            } else if (what == "empty")
-                MakeDir(path);
-            else if (what == "to nested")
-                MakeLink(path, "../target");
-            else
-                MakeLink(path, "../empty target");
-            expected[name] = kind.marked;
-        }
-        MakeFile("long/" + std::to_string(i) + ".jpg");
-        MakeDir("long/." + std::to_string(i) + "/inner");
-    }
-    FolderPtr folder = Open({"Home", "long"});
-    ASSERT_TRUE(folder);
-    std::map<std::string, bool> marks;
-    for (const ShellItem& item : List(folder.get())) {
-        EXPECT_EQ(item.attributes & ~SFGAO_HASSUBFOLDER, kFolder) << item.name;
-        marks[item.name] = (item.attributes & SFGAO_HASSUBFOLDER) != 0;
-    }
-    EXPECT_EQ(marks, expected);
 }

@@ -14,13 +14,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
-// A tree view that hands its expansions and selection changes to a namespace tree.
+// A tree view that hands its expansions, selection changes and the children counts asked of
+// it to a namespace tree.
 class NamespaceView : public CTreeView {
 public:
     std::unique_ptr<CNamespaceTree> ns;
@@ -37,6 +43,8 @@ protected:
             ns->OnItemExpanding(hdr, pResult);
         else if (hdr->code == TVN_SELCHANGED)
             lastFound = ns->OnSelChanged(hdr, pResult, folder);
+        else if (hdr->code == TVN_GETDISPINFO)
+            ns->OnGetDispInfo(hdr, pResult);
         else
             return FALSE;
         return TRUE;
@@ -267,6 +275,79 @@ TEST_F(NamespaceTreeTest, TreePaths)
             expected.pop_back();
         EXPECT_EQ(view.folder.str(), expected);
     }
+}
+
+// A long listing reads the sub-folder marks of the rows it draws, no others: the folders
+// opened (as the file system reports it) are those of the rows in view, and a page further
+// down those that come into view then.
+TEST_F(NamespaceTreeTest, ALongListingReadsTheMarksOfTheRowsDrawnOnly)
+{
+    constexpr int kFolders = 200;
+    std::vector<std::string> folders;
+    for (int i = 0; i < kFolders; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d", i);
+        folders.push_back(name);
+        home.MakeDir("many/" + folders.back() + (i % 2 ? "" : "/inner"));
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    std::map<int, std::string> watched;
+    for (const std::string& name : folders)
+        watched[inotify_add_watch(watch, (home / ("many/" + name)).c_str(), IN_OPEN)] = name;
+    ASSERT_EQ(watched.size(), folders.size());
+    ASSERT_FALSE(watched.contains(-1));
+    auto opened = [&] {
+        std::set<std::string> found;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t size; (size = read(watch, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                found.insert(watched[event->wd]);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return found;
+    };
+    // The folders of the rows that touch the pane.
+    auto inView = [&] {
+        std::map<std::string, HTREEITEM> shown;
+        for (HTREEITEM item = Tree().GetFirstVisibleItem(); item; item = Tree().GetNextVisibleItem(item)) {
+            CRect row;
+            if (!Tree().GetItemRect(item, &row, FALSE) || row.top >= 600)
+                break;
+            if (const std::string label = Tree().GetItemText(item).str(); label.starts_with("f"))
+                shown[label] = item;
+        }
+        return shown;
+    };
+    auto names = [](const std::map<std::string, HTREEITEM>& items) {
+        std::set<std::string> keys;
+        for (const auto& entry : items)
+            keys.insert(entry.first);
+        return keys;
+    };
+
+    Ns().FillRoot();
+    Open({"Home", "many"});
+    PumpUntilIdle();
+    const std::set<std::string> first = names(inView());
+    EXPECT_GT(first.size(), 20u);
+    EXPECT_EQ(opened(), first);
+
+    Tree().SendMessage(WM_VSCROLL, SB_PAGEDOWN);
+    PumpUntilIdle();
+    const std::map<std::string, HTREEITEM> shown = inView();
+    std::set<std::string> second = names(shown);
+    for (const std::string& name : first)
+        second.erase(name);
+    EXPECT_GT(second.size(), 20u);
+    EXPECT_EQ(opened(), second);
+
+    // The marks read are kept: every folder in view has its button exactly when it holds one.
+    for (const auto& [label, item] : shown)
+        EXPECT_EQ(Tree().ItemHasChildren(item), std::stoi(label.substr(1)) % 2 == 0) << label;
+    EXPECT_TRUE(opened().empty());
+    close(watch);
 }
 
 // Filled, expanded everywhere and destroyed: every record, list and folder reference goes

@@ -46,6 +46,16 @@ BOOL CRecordingTreeView::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRES
         notice.newState = info->itemNew.state;
         notice.newData = info->itemNew.lParam;
     }
+    if (hdr->code == TVN_GETDISPINFO) {
+        auto* info = reinterpret_cast<NMTVDISPINFOA*>(lParam);
+        notice.newItem = info->item.hItem;
+        notice.newData = info->item.lParam;
+        notices.push_back(notice);
+        if (onDispInfo)
+            onDispInfo(*info);
+        *pResult = 0;
+        return TRUE;
+    }
     notices.push_back(notice);
     if (tree && onNotify)
         onNotify(hdr->code, *reinterpret_cast<const NMTREEVIEWA*>(lParam));
@@ -84,7 +94,7 @@ HTREEITEM TreeTest::Add(const char* text, HTREEITEM parent, int children, LPARAM
     TVINSERTSTRUCTA insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | (children >= 0 ? TVIF_CHILDREN : 0);
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | (children != -2 ? TVIF_CHILDREN : 0);
     insert.item.pszText = const_cast<LPSTR>(text);
     insert.item.iImage = 0;
     insert.item.iSelectedImage = 1;

@@ -29,6 +29,8 @@ public:
     bool refuseExpanding = false;
     // Runs for each TVN_ notification, before the answer is given.
     std::function<void(UINT code, const NMTREEVIEWA&)> onNotify;
+    // Answers TVN_GETDISPINFO, whose notice names the item asked for; unanswered without it.
+    std::function<void(NMTVDISPINFOA&)> onDispInfo;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -49,6 +51,7 @@ protected:
     CRecordingTreeView& View() { return *m_view; }
     CTreeCtrl& Tree() { return m_view->GetTreeCtrl(); }
 
+    // children -2: no count given.
     HTREEITEM Add(const char* text, HTREEITEM parent = TVI_ROOT, int children = -2, LPARAM data = 0);
     // Screen points of an item's parts.
     CPoint LabelPoint(HTREEITEM item);
