@@ -203,9 +203,9 @@ BENCHMARK_CAPTURE(KeysBackToBack, windowed_96MP, k96MP, false)
     ->UseManualTime()
     ->Iterations(2);
 
-// What any program must do to show a bitmap it holds: the halftone draw of the bitmap that
-// the picture view shows, where it draws it, and that area sent to the screen.
-void DrawAlone(CMainFrame* frame, bool fullScreen)
+// What any program must do to show a bitmap it holds: the halftone draw of a bitmap of the
+// size the picture view shows, where it draws it, and that area sent to the screen.
+void DrawAlone(CMainFrame* frame, bool fullScreen, BYTE* bits)
 {
     CPictureView* view = frame->m_pPictureView;
     const CPicture& picture = frame->m_Picture;
@@ -235,7 +235,7 @@ void DrawAlone(CMainFrame* frame, bool fullScreen)
     HDRAWDIB dib = DrawDibOpen();
     DrawDibDraw(dib, dc.GetSafeHdc(), static_cast<int>((client.Width() - dw) / 2),
                 static_cast<int>((client.Height() - dh) / 2), static_cast<int>(dw), static_cast<int>(dh), &header,
-                picture.GetBits(), 0, 0, static_cast<int>(w), static_cast<int>(h), DDF_HALFTONE);
+                bits, 0, 0, static_cast<int>(w), static_cast<int>(h), DDF_HALFTONE);
     DrawDibClose(dib);
     TheBackend().Present(ScreenSurface(), ScreenSurface().TakeDirty());
 }
@@ -250,7 +250,17 @@ void NextCached(benchmark::State& state, bool fullScreen)
     }
     for (int i = 0; i < 2 * kFewPictures; ++i)
         viewer.Next();
-    Paired(state, [&] { viewer.Next(); }, [&] { DrawAlone(viewer.Frame(), fullScreen); });
+    // As many bitmaps as the steps go round, drawn in turn, so that each has left the
+    // processor's caches as much as the step's picture has.
+    const CPicture& picture = viewer.Frame()->m_Picture;
+    const BYTE* shown = picture.GetBits();
+    const std::size_t rowBytes = (std::size_t{picture.m_nWidth} * 3 + 3) & ~std::size_t{3};
+    const std::vector<BYTE> bitmap(shown, shown + rowBytes * picture.m_nHeight);
+    std::vector<std::vector<BYTE>> bitmaps(kFewPictures, bitmap);
+    std::size_t turn = 0;
+    Paired(
+        state, [&] { viewer.Next(); },
+        [&] { DrawAlone(viewer.Frame(), fullScreen, bitmaps[turn++ % bitmaps.size()].data()); });
 }
 BENCHMARK_CAPTURE(NextCached, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(NextCached, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
