@@ -68,23 +68,25 @@ UINT VirtualKey(const SDL_Keysym& key)
     return 0;
 }
 
-// The X connection under the window; null on Wayland.
-Display* X11DisplayOf(SDL_Window* window)
+// The X connection and window under the window; a null display on Wayland.
+struct X11Window {
+    Display* display = nullptr;
+    Window window = None;
+};
+
+X11Window X11WindowOf(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
-    return info.info.x11.display;
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
 }
 
-// Whether an EWMH window manager runs on the window's X display: it then places the
-// window itself, and only its full-screen state covers the display exactly.
-bool WindowManagerRuns(SDL_Window* window)
+// Whether an EWMH window manager runs on the X display: it then places the window itself,
+// and only its full-screen state covers the display exactly.
+bool WindowManagerRuns(Display* display)
 {
-    Display* display = X11DisplayOf(window);
-    if (!display)
-        return true;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = None;
     int format = 0;
@@ -97,6 +99,18 @@ bool WindowManagerRuns(SDL_Window* window)
     if (data)
         XFree(data);
     return runs;
+}
+
+// The full-screen state asked for as the window manager reads it when a window is first
+// mapped, so that it maps the window covering the display. SDL's own request, made once the
+// window is shown, then waits 100 ms for a change of size that a window already of the
+// display's size never gets.
+void AskFullScreenBeforeMapping(const X11Window& x11)
+{
+    const Atom state = XInternAtom(x11.display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(x11.display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(x11.display, x11.window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&fullScreen), 1);
 }
 
 // Xlib's own report of a lost server is several lines; ours is one.
@@ -189,15 +203,18 @@ bool SdlBackend::Open(std::string& failure)
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!m_window)
         return fail();
-    if (Display* display = X11DisplayOf(m_window)) {
+    const X11Window x11 = X11WindowOf(m_window);
+    if (x11.display) {
         XSetIOErrorHandler(QuietIOError);
-        XSetIOErrorExitHandler(display, OnDisplayLost, this);
+        XSetIOErrorExitHandler(x11.display, OnDisplayLost, this);
     }
     // A window manager places windows as it likes, but leaves full-screen ones covering the
     // display. Without one nothing moves a window: a borderless one stays where it is put.
-    const bool managed = WindowManagerRuns(m_window);
-    if (managed)
+    const bool managed = !x11.display || WindowManagerRuns(x11.display);
+    if (!x11.display)
         SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    else if (managed)
+        AskFullScreenBeforeMapping(x11);
     SDL_ShowWindow(m_window);
     if (!managed) {
         SDL_SetWindowPosition(m_window, m_bounds.x, m_bounds.y);
