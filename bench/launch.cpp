@@ -278,6 +278,8 @@ const LaunchCase kCases[] = {
     {"full_screen", true, false, false},
     {"windowed_1080p", false, true, false},
     {"full_screen_1080p", true, true, false},
+    {"windowed_window_manager", false, false, true},
+    {"full_screen_window_manager", true, false, true},
     {"windowed_1080p_window_manager", false, true, true},
     {"full_screen_1080p_window_manager", true, true, true},
 };
