@@ -72,6 +72,10 @@ unsigned long PixelAt(Display* display, int x, int y)
 bool IsPicture(unsigned long pixel) { return pixel != 0 && pixel != 0xFFFFFF; }
 bool ShowsPicture(Display* display, int x, int y) { return IsPicture(PixelAt(display, x, y)); }
 
+// The picture view: the whole screen, or right of the tree and under the strip in the window.
+CRect ViewOf(bool fullScreen) { return fullScreen ? CRect(0, 0, kWidth, kHeight) : CRect(178, 132, kWidth, kHeight); }
+CPoint MiddleOf(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
 // The settings of a later run, so that no info screen comes first.
 void WriteSettings(const TempDir& config)
 {
@@ -132,14 +136,12 @@ void Launch(benchmark::State& state, bool fullScreen, bool small, bool windowMan
         tavilon.push_back("viewmode");
         tavilon.push_back("fullscreen");
     }
-    // The middle of the picture view: right of the tree and under the strip in the window.
-    const int x = fullScreen ? kWidth / 2 : (178 + kWidth) / 2;
-    const int y = fullScreen ? kHeight / 2 : (132 + kHeight) / 2;
+    const CPoint middle = MiddleOf(ViewOf(fullScreen));
     double oursTotal = 0;
     double referenceTotal = 0;
     for (auto _ : state) {
-        const double ours = LaunchToPicture(display, tavilon, config, x, y);
-        referenceTotal += LaunchToPicture(display, {MINIMAL_VIEWER, folder.first}, config, x, y);
+        const double ours = LaunchToPicture(display, tavilon, config, middle.x, middle.y);
+        referenceTotal += LaunchToPicture(display, {MINIMAL_VIEWER, folder.first}, config, middle.x, middle.y);
         oursTotal += ours;
         state.SetIterationTime(ours / 1e3);
     }
@@ -184,11 +186,11 @@ double KeyToChange(Display* display, KeySym key, int x, int y)
 bool Eventually(const std::function<bool()>& done)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!done())
+    while (!done()) {
         if (Clock::now() > deadline)
             return false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return true;
 }
 
@@ -206,13 +208,13 @@ void Step(benchmark::State& state, bool fullScreen, int width, int height)
         return;
     }
     // The picture as the view shows it: reduced to fit, never enlarged, in the middle.
-    const CRect view = fullScreen ? CRect(0, 0, kWidth, kHeight) : CRect(178, 132, kWidth, kHeight);
+    const CRect view = ViewOf(fullScreen);
     const double fit = std::min({1.0, static_cast<double>(view.Width()) / width,
                                  static_cast<double>(view.Height()) / height});
     const int shownWidth = static_cast<int>(width * fit);
     const int shownHeight = static_cast<int>(height * fit);
-    const int x = (view.left + view.right) / 2;
-    const int y = (view.top + view.bottom) / 2;
+    const int x = MiddleOf(view).x;
+    const int y = MiddleOf(view).y;
     TempDir config;
     WriteSettings(config);
     std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", pictures.dir.path()};
