@@ -148,8 +148,8 @@ private:
 
     SDL_Rect m_bounds{0, 0, 0, 0};
     SDL_Window* m_window = nullptr;
-    // The window system's screen, which outlives the backend: the window is drawn again from
-    // it when SDL makes the window's surface anew.
+    // The surface last presented: the window is drawn again from it after an expose and when
+    // SDL makes the window's surface anew.
     const Surface* m_screen = nullptr;
     SDL_Cursor* m_arrow = nullptr;
     std::vector<std::pair<CursorImage, SDL_Cursor*>> m_cursors;

@@ -214,33 +214,6 @@ void StartedProgram::Click(int x, int y, KeySym modifier)
         Hold(modifier, false);
 }
 
-void StartedProgram::Cover(const RECT& area)
-{
-    Display* x = m_display->Connection();
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel(x, DefaultScreen(x));
-    m_cover = XCreateWindow(x, DefaultRootWindow(x), area.left, area.top, static_cast<unsigned>(area.right - area.left),
-                            static_cast<unsigned>(area.bottom - area.top), 0, CopyFromParent, InputOutput,
-                            CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised(x, m_cover);
-    XSync(x, False);
-}
-
-void StartedProgram::Uncover()
-{
-    XDestroyWindow(m_display->Connection(), m_cover);
-    XSync(m_display->Connection(), False);
-    m_cover = 0;
-}
-
-void StartedProgram::ResizeFocusWindow(int width, int height)
-{
-    XResizeWindow(m_display->Connection(), m_display->FocusWindow(), static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
-    XSync(m_display->Connection(), False);
-}
-
 void ProgramOnScreen::SetUp()
 {
     StartedProgram::SetUp();

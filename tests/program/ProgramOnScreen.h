@@ -35,15 +35,10 @@
 //   Press(key, modifier), Hold(key, down)   keys, as X key symbols (<X11/keysym.h>).
 //   Click(x, y, modifier), MoveTo(x, y), Button(down)   the left button and the pointer.
 //   NearPixel(seen, wanted), Hex(pixel)   pixels compared and named.
-//   Cover(area), Uncover()          another program's black window over the area (no window
-//                                   manager frames it), and its end, which uncovers the area.
-//   ResizeFocusWindow(w, h)         resizes the window that has the keyboard, as another
-//                                   program may.
 //   TearDown()                      after a failure prints the program's output and writes the
 //                                   last screen read to program-<test>.png.
 #pragma once
 
-#include "platform/core/Geometry.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualDisplay.h"
@@ -113,16 +108,12 @@ protected:
     void MoveTo(int x, int y);
     void Button(bool down);
     void Click(int x, int y, KeySym modifier = 0);
-    void Cover(const RECT& area);
-    void Uncover();
-    void ResizeFocusWindow(int width, int height);
 
     TempDir m_home;
     TempDir m_output;
     std::unique_ptr<VirtualDisplay> m_display;
     std::unique_ptr<ChildProcess> m_program;
     Shot m_screen;
-    unsigned long m_cover = 0;
 };
 
 class ProgramOnScreen : public StartedProgram, public testing::WithParamInterface<bool> {

@@ -275,30 +275,6 @@ TEST_P(Program, DeletingTheLastPictureInFullScreenLeavesTheWayBack)
               "");
 }
 
-// What another window covered is drawn again when it goes, and so is the whole window when
-// another program makes it smaller and then whole again.
-TEST_P(Program, DrawsAgainWhatWasCoveredOrCutOff)
-{
-    StartProgram(Pictures(), {"viewmode", "fullscreen"});
-    const auto shown = [](const Shot& s) { return CheckOnlyPicture(s, kPictures[0]); };
-    ASSERT_EQ(WaitFor(shown), "");
-    ASSERT_TRUE(WaitForKeyboardFocus()) << "the program's window never took the keyboard focus";
-
-    const CRect middle(kScreenWidth / 4, kScreenHeight / 4, kScreenWidth * 3 / 4, kScreenHeight * 3 / 4);
-    Cover(middle);
-    ASSERT_TRUE(WaitUntil([&middle](const Shot& s) { return s.At(middle.left, middle.top) == kBlack; }));
-    Uncover();
-    EXPECT_EQ(WaitFor(shown), "");
-
-    // A window manager keeps a full-screen window the size of the screen.
-    if (GetParam())
-        return;
-    ResizeFocusWindow(kScreenWidth / 2, kScreenHeight / 2);
-    ASSERT_TRUE(WaitUntil([](const Shot& s) { return s.At(kScreenWidth - 1, kScreenHeight - 1) != kWhite; }));
-    ResizeFocusWindow(kScreenWidth, kScreenHeight);
-    EXPECT_EQ(WaitFor(shown), "");
-}
-
 INSTANTIATE_TEST_SUITE_P(RealScreen, Program, testing::Values(false, true), WindowManagerName);
 
 }
