@@ -1,7 +1,14 @@
-// From launch to the first picture on the screen: Tavilon on a 1920 x 1080 virtual X display,
-// on a folder of thirty 24-megapixel or 1080p photographs, in the window and in full screen,
-// beside a minimal SDL program that shows the same first picture decoded at the same scale,
-// launched alternately in the same run. The screen is read back from the X server.
+// Tavilon on the real screen: its SDL backend on a 1920 x 1080 virtual X display, the screen
+// read back from the X server, each figure beside a minimal SDL program (bench/minimal) run
+// alternately with it in the same run.
+//   Launch  from the start to the first picture, on a folder of thirty 24-megapixel or 1080p
+//           photographs, in the window and in full screen, on a bare X server and under a
+//           window manager (openbox), beside the minimal program showing the same first
+//           picture decoded at the same scale.
+//   Step    from a key (sent with XTest) to the other picture on the screen, both in the
+//           cache, beside the minimal program showing an area of the same size at a key, on
+//           an X server of its own.
+#include "platform/core/Geometry.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
@@ -14,11 +21,16 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,25 +55,45 @@ struct Folder {
     }
 };
 
-// A pixel of the picture is there: neither the empty screen's black nor the view's white.
-bool ShowsPicture(Display* display, int x, int y)
+using Clock = std::chrono::steady_clock;
+
+// 0xRRGGBB; black when the server does not answer.
+unsigned long PixelAt(Display* display, int x, int y)
 {
     XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
-        return false;
+        return 0;
     const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
     XDestroyImage(image);
-    return pixel != 0 && pixel != 0xFFFFFF;
+    return pixel;
+}
+
+// A pixel of a picture is there: neither the empty screen's black nor the view's white.
+bool IsPicture(unsigned long pixel) { return pixel != 0 && pixel != 0xFFFFFF; }
+bool ShowsPicture(Display* display, int x, int y) { return IsPicture(PixelAt(display, x, y)); }
+
+// The picture view: the whole screen, or right of the tree and under the strip in the window.
+CRect ViewOf(bool fullScreen) { return fullScreen ? CRect(0, 0, kWidth, kHeight) : CRect(178, 132, kWidth, kHeight); }
+CPoint MiddleOf(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+// The settings of a later run, so that no info screen comes first.
+void WriteSettings(const TempDir& config)
+{
+    config.WriteFile("tavilon/settings.reg", "REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n");
+}
+
+ChildProcess Run(const VirtualDisplay& display, const std::vector<std::string>& arguments, const TempDir& config)
+{
+    return ChildProcess(arguments, {"DISPLAY=" + display.Name(), "XDG_CONFIG_HOME=" + config.path()},
+                        {"TAVILON_BACKEND", "TAVILON_SCREENSHOT", "WAYLAND_DISPLAY"}, config / "output.txt");
 }
 
 // Milliseconds from the start of the program to the picture at (x, y); the program ends after.
 double LaunchToPicture(VirtualDisplay& display, const std::vector<std::string>& arguments, const TempDir& config,
                        int x, int y)
 {
-    using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    ChildProcess program(arguments, {"DISPLAY=" + display.Name(), "XDG_CONFIG_HOME=" + config.path()},
-                         {"TAVILON_BACKEND", "TAVILON_SCREENSHOT", "WAYLAND_DISPLAY"}, config / "output.txt");
+    ChildProcess program = Run(display, arguments, config);
     const auto deadline = start + std::chrono::seconds(20);
     while (!ShowsPicture(display.Connection(), x, y) && Clock::now() < deadline && !program.Ended())
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -81,7 +113,7 @@ const Folder& FolderOf(bool small)
     return small ? screenSized : photos;
 }
 
-void Launch(benchmark::State& state, bool fullScreen, bool small)
+void Launch(benchmark::State& state, bool fullScreen, bool small, bool windowManager)
 {
     if (!VirtualDisplay::Available()) {
         state.SkipWithError("Xvfb is not installed");
@@ -93,34 +125,180 @@ void Launch(benchmark::State& state, bool fullScreen, bool small)
         state.SkipWithError("Xvfb did not start");
         return;
     }
+    if (windowManager && !display.StartWindowManager()) {
+        state.SkipWithError("openbox did not start");
+        return;
+    }
     TempDir config;
-    config.WriteFile("tavilon/settings.reg", "REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n");
+    WriteSettings(config);
     std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", folder.dir.path()};
     if (fullScreen) {
         tavilon.push_back("viewmode");
         tavilon.push_back("fullscreen");
     }
-    // The middle of the picture view: right of the tree and under the strip in the window.
-    const int x = fullScreen ? kWidth / 2 : (178 + kWidth) / 2;
-    const int y = fullScreen ? kHeight / 2 : (132 + kHeight) / 2;
+    const CPoint middle = MiddleOf(ViewOf(fullScreen));
     double oursTotal = 0;
     double referenceTotal = 0;
     for (auto _ : state) {
-        const double ours = LaunchToPicture(display, tavilon, config, x, y);
-        referenceTotal += LaunchToPicture(display, {MINIMAL_VIEWER, folder.first}, config, x, y);
+        const double ours = LaunchToPicture(display, tavilon, config, middle.x, middle.y);
+        referenceTotal += LaunchToPicture(display, {MINIMAL_VIEWER, folder.first}, config, middle.x, middle.y);
         oursTotal += ours;
         state.SetIterationTime(ours / 1e3);
     }
     state.counters["reference_ms"] = referenceTotal / static_cast<double>(state.iterations());
     state.counters["ratio"] = oursTotal / referenceTotal;
 }
-BENCHMARK_CAPTURE(Launch, windowed, false, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
-BENCHMARK_CAPTURE(Launch, full_screen, true, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
-BENCHMARK_CAPTURE(Launch, windowed_1080p, false, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
-BENCHMARK_CAPTURE(Launch, full_screen_1080p, true, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(8);
+
+// Two photographs that differ everywhere: one and its negative.
+struct Pair {
+    TempDir dir;
+    Pair(int width, int height)
+    {
+        dir.WriteFile("a.jpg", CameraPhoto(width, height));
+        const JpegRow photo = PhotoLike(width, height);
+        const JpegRow negative = [&photo](std::uint8_t* row, int y, int count) {
+            photo(row, y, count);
+            for (int i = 0; i < count * 3; ++i)
+                row[i] = static_cast<std::uint8_t>(255 - row[i]);
+        };
+        dir.WriteFile("b.jpg", EncodeJpeg(width, height, JpegColor::Rgb, negative, JpegOptions{94}));
+    }
+};
+
+// Presses the key and returns the milliseconds until (x, y) shows another picture than before.
+double KeyToChange(Display* display, KeySym key, int x, int y)
+{
+    const unsigned long before = PixelAt(display, x, y);
+    const auto start = Clock::now();
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    const auto deadline = start + std::chrono::seconds(5);
+    for (unsigned long now = before; now == before || !IsPicture(now); now = PixelAt(display, x, y)) {
+        if (Clock::now() > deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool Eventually(const std::function<bool()>& done)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void Step(benchmark::State& state, bool fullScreen, int width, int height)
+{
+    if (!VirtualDisplay::Available()) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    const Pair pictures(width, height);
+    VirtualDisplay ours(kWidth, kHeight);
+    VirtualDisplay theirs(kWidth, kHeight);
+    if (!ours.Started() || !theirs.Started()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    // The picture as the view shows it: reduced to fit, never enlarged, in the middle.
+    const CRect view = ViewOf(fullScreen);
+    const double fit = std::min({1.0, static_cast<double>(view.Width()) / width,
+                                 static_cast<double>(view.Height()) / height});
+    const int shownWidth = static_cast<int>(width * fit);
+    const int shownHeight = static_cast<int>(height * fit);
+    const int x = MiddleOf(view).x;
+    const int y = MiddleOf(view).y;
+    TempDir config;
+    WriteSettings(config);
+    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", pictures.dir.path()};
+    if (fullScreen) {
+        tavilon.push_back("viewmode");
+        tavilon.push_back("fullscreen");
+    }
+    ChildProcess program = Run(ours, tavilon, config);
+    ChildProcess reference =
+        Run(theirs, {MINIMAL_VIEWER, "step", std::to_string(shownWidth), std::to_string(shownHeight)}, config);
+    // Both pictures once, so that each step after finds the other in the cache.
+    const bool ready =
+        Eventually([&] { return ShowsPicture(ours.Connection(), x, y); }) &&
+        Eventually([&] { return ShowsPicture(theirs.Connection(), kWidth / 2, kHeight / 2); }) &&
+        KeyToChange(ours.Connection(), XK_space, x, y) >= 0 && KeyToChange(ours.Connection(), XK_BackSpace, x, y) >= 0;
+    if (!ready) {
+        state.SkipWithError("the programs did not show their pictures");
+        return;
+    }
+    double oursTotal = 0;
+    double referenceTotal = 0;
+    bool forward = true;
+    for (auto _ : state) {
+        // A pause before each key, so that neither program is still busy with the last one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const double step = KeyToChange(ours.Connection(), forward ? XK_space : XK_BackSpace, x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const double floor = KeyToChange(theirs.Connection(), XK_space, kWidth / 2, kHeight / 2);
+        if (step < 0 || floor < 0) {
+            state.SkipWithError("a step did not show");
+            return;
+        }
+        forward = !forward;
+        oursTotal += step;
+        referenceTotal += floor;
+        state.SetIterationTime(step / 1e3);
+    }
+    state.counters["reference_ms"] = referenceTotal / static_cast<double>(state.iterations());
+    state.counters["ratio"] = oursTotal / referenceTotal;
+    state.counters["area_px"] = shownWidth * shownHeight;
+}
+
+struct StepCase {
+    const char* name;
+    bool fullScreen;
+    int width;
+    int height;
+};
+const StepCase kSteps[] = {
+    {"full_screen_1080p", true, 1920, 1080},
+    {"windowed_1080p", false, 1920, 1080},
+    {"full_screen_960x540", true, 960, 540},
+};
+
+struct LaunchCase {
+    const char* name;
+    bool fullScreen;
+    bool small;
+    bool windowManager;
+};
+const LaunchCase kCases[] = {
+    {"windowed", false, false, false},
+    {"full_screen", true, false, false},
+    {"windowed_1080p", false, true, false},
+    {"full_screen_1080p", true, true, false},
+    {"windowed_window_manager", false, false, true},
+    {"full_screen_window_manager", true, false, true},
+    {"windowed_1080p_window_manager", false, true, true},
+    {"full_screen_1080p_window_manager", true, true, true},
+};
+const bool kRegistered = [] {
+    for (const LaunchCase& c : kCases)
+        benchmark::RegisterBenchmark((std::string("Launch/") + c.name).c_str(), Launch, c.fullScreen, c.small,
+                                     c.windowManager)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(8);
+    for (const StepCase& c : kSteps)
+        benchmark::RegisterBenchmark((std::string("Step/") + c.name).c_str(), Step, c.fullScreen, c.width, c.height)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(40);
+    return true;
+}();
 }  // namespace
 
 BENCHMARK_MAIN();

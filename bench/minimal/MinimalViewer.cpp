@@ -1,12 +1,16 @@
-// The reference of the launch benchmark: the least a viewer must do to show a picture on the
-// whole screen with SDL. It opens a borderless window covering the display, decodes the file
-// at the scale Tavilon uses for that screen, fits it by nearest neighbour and shows it until
-// it is told to end.
+// The references of the benchmarks on the real screen: the least an SDL program must do.
+//   MinimalViewer FILE               opens a borderless window covering the display, decodes the
+//                                    file at the scale Tavilon uses for that screen, fits it by
+//                                    nearest neighbour and shows it until it is told to end.
+//   MinimalViewer step WIDTH HEIGHT  at each key, copies the other of two pictures of that size
+//                                    into the middle of its window's surface and shows that area.
 #include <SDL.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -14,26 +18,14 @@
 namespace {
 volatile std::sig_atomic_t g_end = 0;
 extern "C" void End(int) { g_end = 1; }
-}
 
-int main(int argc, char** argv)
+void ShowPicture(SDL_Window* window, const SDL_Rect& bounds, const char* path)
 {
-    if (argc != 2)
-        return 2;
-    std::signal(SIGTERM, End);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return 1;
-    SDL_Rect bounds;
-    SDL_GetDisplayBounds(0, &bounds);
-    SDL_Window* window = SDL_CreateWindow("minimal", bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-
     // Read whole, which keeps libjpeg-turbo on its fastest path.
-    std::FILE* file = std::fopen(argv[1], "rb");
+    std::FILE* file = std::fopen(path, "rb");
     if (!file)
-        return 1;
+        std::exit(1);
     std::vector<unsigned char> bytes;
     unsigned char chunk[1 << 16];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
@@ -77,10 +69,64 @@ int main(int argc, char** argv)
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &where);
     SDL_RenderPresent(renderer);
+}
+
+// Two pictures of the area's size, told apart by their colour in the middle.
+struct Step {
+    SDL_Rect area;
+    std::vector<Uint32> pictures[2];
+    int shown = 1;
+
+    void Next(SDL_Window* window)
+    {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface)
+            std::exit(1);
+        shown = 1 - shown;
+        SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_XRGB8888, pictures[shown].data(), area.w * 4,
+                          surface->format->format,
+                          static_cast<Uint8*>(surface->pixels) + area.y * surface->pitch + area.x * 4,
+                          surface->pitch);
+        SDL_UpdateWindowSurfaceRects(window, &area, 1);
+    }
+};
+}
+
+int main(int argc, char** argv)
+{
+    const bool stepping = argc == 4 && std::strcmp(argv[1], "step") == 0;
+    if (argc != 2 && !stepping)
+        return 2;
+    std::signal(SIGTERM, End);
+    // Tavilon's choices: the processor draws and the X server takes the window's own surface,
+    // where SDL would otherwise start a GL rasteriser to show it through a texture.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return 1;
+    SDL_Rect bounds;
+    SDL_GetDisplayBounds(0, &bounds);
+    SDL_Window* window = SDL_CreateWindow("minimal", bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS);
+    Step step;
+    if (stepping) {
+        const int w = std::clamp(std::atoi(argv[2]), 1, bounds.w);
+        const int h = std::clamp(std::atoi(argv[3]), 1, bounds.h);
+        step.area = SDL_Rect{(bounds.w - w) / 2, (bounds.h - h) / 2, w, h};
+        step.pictures[0].assign(std::size_t(w) * h, 0x336699);
+        step.pictures[1].assign(std::size_t(w) * h, 0x996633);
+        step.Next(window);
+    } else {
+        ShowPicture(window, bounds, argv[1]);
+    }
     while (!g_end) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 50) && event.type == SDL_QUIT)
+        if (!SDL_WaitEventTimeout(&event, 50))
+            continue;
+        if (event.type == SDL_QUIT)
             break;
+        if (stepping && event.type == SDL_KEYDOWN)
+            step.Next(window);
     }
     SDL_Quit();
     return 0;

@@ -44,7 +44,8 @@ public:
     // From any thread: a NextEvent that waits, or the next one, returns at once (with no event
     // if none came), so that the loop sees work that other threads handed it.
     virtual void Wake() = 0;
-    // Shows the given areas of the screen surface.
+    // Shows the given areas of the screen surface, which stays alive until the next Present: a
+    // window that the display lost is drawn again from it.
     virtual void Present(const Surface& screen, const std::vector<CRect>& areas) = 0;
     virtual void SetCursor(const CursorImage* cursor) = 0;  // null: the arrow
     virtual void ShowCursor(bool visible) = 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -67,23 +68,25 @@ UINT VirtualKey(const SDL_Keysym& key)
     return 0;
 }
 
-// The X connection under the window; null on Wayland.
-Display* X11DisplayOf(SDL_Window* window)
+// The X connection and window under the window; a null display on Wayland.
+struct X11Window {
+    Display* display = nullptr;
+    Window window = None;
+};
+
+X11Window X11WindowOf(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
-    return info.info.x11.display;
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
 }
 
-// Whether an EWMH window manager runs on the window's X display: it then places the
-// window itself, and only its full-screen state covers the display exactly.
-bool WindowManagerRuns(SDL_Window* window)
+// Whether an EWMH window manager runs on the X display: it then places the window itself,
+// and only its full-screen state covers the display exactly.
+bool WindowManagerRuns(Display* display)
 {
-    Display* display = X11DisplayOf(window);
-    if (!display)
-        return true;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = None;
     int format = 0;
@@ -96,6 +99,18 @@ bool WindowManagerRuns(SDL_Window* window)
     if (data)
         XFree(data);
     return runs;
+}
+
+// The full-screen state asked for as the window manager reads it when a window is first
+// mapped, so that it maps the window covering the display. SDL's own request, made once the
+// window is shown, then waits 100 ms for a change of size that a window already of the
+// display's size never gets.
+void AskFullScreenBeforeMapping(const X11Window& x11)
+{
+    const Atom state = XInternAtom(x11.display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(x11.display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(x11.display, x11.window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&fullScreen), 1);
 }
 
 // Xlib's own report of a lost server is several lines; ours is one.
@@ -127,13 +142,15 @@ private:
     bool CloseForLostDisplay(InputEvent& event, int timeoutMs);
     void Translate(const SDL_Event& event);
     void Redraw();
+    void Show(const Surface& screen, const std::vector<CRect>& areas);
     void PushMouse(InputEvent::Type type, int x, int y, int button = 0);
     SDL_Cursor* CursorFor(const CursorImage& image);
 
     SDL_Rect m_bounds{0, 0, 0, 0};
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
+    // The surface last presented: the window is drawn again from it after an expose and when
+    // SDL makes the window's surface anew.
+    const Surface* m_screen = nullptr;
     SDL_Cursor* m_arrow = nullptr;
     std::vector<std::pair<CursorImage, SDL_Cursor*>> m_cursors;
     std::deque<InputEvent> m_pending;
@@ -154,10 +171,6 @@ SdlBackend::~SdlBackend()
         SDL_FreeCursor(entry.second);
     if (m_arrow)
         SDL_FreeCursor(m_arrow);
-    if (m_texture)
-        SDL_DestroyTexture(m_texture);
-    if (m_renderer)
-        SDL_DestroyRenderer(m_renderer);
     if (m_window)
         SDL_DestroyWindow(m_window);
     SDL_Quit();
@@ -173,12 +186,13 @@ bool SdlBackend::Open(std::string& failure)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // SIGTERM and SIGINT belong to the window system, which turns them into WM_CLOSE.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The screen is drawn by the processor anyway, so the renderer only copies it: the
-    // software one needs no GL driver, which some machines lack or break on.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!InitVideo(failure))
         return false;
+    // The screen is drawn by the processor, so the X server takes the changed areas straight
+    // from the window's own surface (shared memory): no GL driver, which some machines lack or
+    // break on. Wayland has no such surface; SDL shows it through a texture there.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const auto fail = [&] {
         failure = m_displayName + ": " + SDL_GetError();
         return false;
@@ -189,26 +203,24 @@ bool SdlBackend::Open(std::string& failure)
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!m_window)
         return fail();
-    if (Display* display = X11DisplayOf(m_window)) {
+    const X11Window x11 = X11WindowOf(m_window);
+    if (x11.display) {
         XSetIOErrorHandler(QuietIOError);
-        XSetIOErrorExitHandler(display, OnDisplayLost, this);
+        XSetIOErrorExitHandler(x11.display, OnDisplayLost, this);
     }
     // A window manager places windows as it likes, but leaves full-screen ones covering the
     // display. Without one nothing moves a window: a borderless one stays where it is put.
-    const bool managed = WindowManagerRuns(m_window);
-    if (managed)
+    const bool managed = !x11.display || WindowManagerRuns(x11.display);
+    if (!x11.display)
         SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    else if (managed)
+        AskFullScreenBeforeMapping(x11);
     SDL_ShowWindow(m_window);
     if (!managed) {
         SDL_SetWindowPosition(m_window, m_bounds.x, m_bounds.y);
         SDL_SetWindowInputFocus(m_window);
     }
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer)
-        return fail();
-    m_texture =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, m_bounds.w, m_bounds.h);
-    if (!m_texture)
+    if (!SDL_GetWindowSurface(m_window))
         return fail();
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     m_wakeEvent = SDL_RegisterEvents(1);
@@ -393,29 +405,41 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent)
 
 void SdlBackend::Present(const Surface& screen, const std::vector<CRect>& areas)
 {
-    const CRect whole(0, 0, std::min(screen.Width(), m_bounds.w), std::min(screen.Height(), m_bounds.h));
-    Guarded([&] {
-        bool updated = false;
-        for (const CRect& area : areas) {
-            CRect changed;
-            if (!changed.IntersectRect(area, whole))
-                continue;
-            const SDL_Rect rect{changed.left, changed.top, changed.Width(), changed.Height()};
-            SDL_UpdateTexture(m_texture, &rect, screen.Row(changed.top) + changed.left,
-                              screen.Width() * static_cast<int>(sizeof(std::uint32_t)));
-            updated = true;
-        }
-        if (updated)
-            Redraw();
-    });
+    m_screen = &screen;
+    Guarded([&] { Show(screen, areas); });
 }
 
+// After an expose, and on a surface that SDL made anew for a window of another size.
 void SdlBackend::Redraw()
 {
-    // The texture holds the whole screen, so an exposed window is drawn again from it.
-    const SDL_Rect whole{0, 0, m_bounds.w, m_bounds.h};
-    SDL_RenderCopy(m_renderer, m_texture, &whole, &whole);
-    SDL_RenderPresent(m_renderer);
+    if (m_screen)
+        Show(*m_screen, {CRect(0, 0, m_screen->Width(), m_screen->Height())});
+}
+
+// Copies the areas into the window's surface and sends exactly those to the display.
+void SdlBackend::Show(const Surface& screen, const std::vector<CRect>& areas)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface)
+        return;
+    const CRect whole(0, 0, std::min({screen.Width(), surface->w, m_bounds.w}),
+                      std::min({screen.Height(), surface->h, m_bounds.h}));
+    auto* pixels = static_cast<Uint8*>(surface->pixels);
+    const int sourcePitch = screen.Width() * static_cast<int>(sizeof(std::uint32_t));
+    std::vector<SDL_Rect> shown;
+    for (const CRect& area : areas) {
+        CRect changed;
+        if (!changed.IntersectRect(area, whole))
+            continue;
+        Uint8* target = pixels + static_cast<std::ptrdiff_t>(changed.top) * surface->pitch +
+                        changed.left * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(changed.Width(), changed.Height(), SDL_PIXELFORMAT_XRGB8888,
+                          screen.Row(changed.top) + changed.left, sourcePitch, surface->format->format, target,
+                          surface->pitch);
+        shown.push_back(SDL_Rect{changed.left, changed.top, changed.Width(), changed.Height()});
+    }
+    if (!shown.empty())
+        SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size()));
 }
 
 SDL_Cursor* SdlBackend::CursorFor(const CursorImage& image)

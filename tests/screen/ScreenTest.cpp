@@ -116,6 +116,33 @@ TEST_P(RealScreen, DrawsAgainWhereAnotherWindowHasGone)
     EXPECT_TRUE(PumpUntil([&] { return Shows(picture); })) << FirstDifference(m_display->ReadScreen(), picture);
 }
 
+// Another program makes the window smaller and whole again: SDL makes the window's surface
+// anew each time, and all of it is filled again from what was presented.
+TEST_P(RealScreen, DrawsItAllAgainAfterTheWindowWasResized)
+{
+    if (GetParam())
+        GTEST_SKIP() << "a window manager keeps a full-screen window the size of the screen";
+    const CRect whole(0, 0, kScreenWidth, kScreenHeight);
+    Surface picture(kScreenWidth, kScreenHeight);
+    DrawPattern(picture, whole, 0);
+    m_backend->Present(picture, {whole});
+    ASSERT_TRUE(PumpUntil([&] { return Shows(picture); }));
+    WaitForKeyboardFocus();
+
+    Display* x = m_display->Connection();
+    const Window window = m_display->FocusWindow();
+    XResizeWindow(x, window, kScreenWidth / 2, kScreenHeight / 2);
+    XSync(x, False);
+    const size_t corner = static_cast<size_t>(kScreenWidth) * kScreenHeight - 1;
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<std::uint32_t> screen = m_display->ReadScreen();
+        return !screen.empty() && screen[corner] != picture.Pixel(kScreenWidth - 1, kScreenHeight - 1);
+    }));
+    XResizeWindow(x, window, kScreenWidth, kScreenHeight);
+    XSync(x, False);
+    EXPECT_TRUE(PumpUntil([&] { return Shows(picture); })) << FirstDifference(m_display->ReadScreen(), picture);
+}
+
 // The cursor the X server shows now: "width x height hot x,y" and its ARGB pixels.
 struct ShownCursor {
     std::string shape;

@@ -69,7 +69,7 @@ void VirtualDisplay::End()
             (*child)->Signal(SIGTERM, 5000);
 }
 
-bool VirtualDisplay::WindowManagerRuns() const
+unsigned long VirtualDisplay::WindowManagerWindow() const
 {
     const Atom check = XInternAtom(m_connection, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = None;
@@ -79,10 +79,15 @@ bool VirtualDisplay::WindowManagerRuns() const
     unsigned char* data = nullptr;
     XGetWindowProperty(m_connection, DefaultRootWindow(m_connection), check, 0, 1, False, XA_WINDOW, &type, &format,
                        &count, &after, &data);
+    Window window = None;
+    if (type == XA_WINDOW && format == 32 && count == 1)
+        window = *reinterpret_cast<const Window*>(data);
     if (data)
         XFree(data);
-    return type == XA_WINDOW && count == 1;
+    return window;
 }
+
+bool VirtualDisplay::WindowManagerRuns() const { return WindowManagerWindow() != None; }
 
 bool VirtualDisplay::WindowManaged(unsigned long window) const
 {
@@ -146,7 +151,9 @@ unsigned long VirtualDisplay::FocusWindow() const
     Window focus = None;
     int revert = 0;
     XGetInputFocus(m_connection, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(m_connection))
+    // openbox keeps the focus on a window of its own while no program's window has it.
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(m_connection) ||
+        focus == WindowManagerWindow())
         return 0;
     return focus;
 }

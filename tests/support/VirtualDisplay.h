@@ -32,13 +32,16 @@ public:
     bool StartWindowManager();
     // The screen's pixels as 0x00RRGGBB, top row first.
     std::vector<std::uint32_t> ReadScreen() const;
-    // The window that has the keyboard focus, or 0 while none (or the root) has it.
+    // The window that has the keyboard focus, or 0 while none (or the root, or the window
+    // manager itself) has it.
     unsigned long FocusWindow() const;
     // Ends the window manager and then the X server, as when the session ends under a program.
     void End();
 
 private:
     bool WindowManagerRuns() const;
+    // The window that an EWMH window manager names as its own, or 0.
+    unsigned long WindowManagerWindow() const;
     bool WindowManaged(unsigned long window) const;
 
     int m_width;
