@@ -193,6 +193,18 @@ void DecodeWorkers::WakeThreads()
         m_wake.notify_one();
 }
 
+void DecodeWorkers::WakeNow()
+{
+    if (!IsInline())
+        WakeThreads();
+}
+
+bool DecodeWorkers::IsFinished(const DecodeJob& job)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return job.finished;
+}
+
 void DecodeWorkers::WaitUntilIdle()
 {
     WakeThreads();
