@@ -129,6 +129,7 @@ void DecodeWorkers::Work()
     for (;;) {
         Queued item;
         bool run = false;
+        bool more = false;
         {
             std::unique_lock<std::mutex> lock(m_lock);
             m_wake.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
@@ -139,7 +140,12 @@ void DecodeWorkers::Work()
             run = !item.job->claimed;
             item.job->claimed = true;
             ++m_nBusy;
+            more = !m_queue.empty();
         }
+        // The wake is handed on from thread to thread: a wake can cost its waker a good part
+        // of a millisecond, which the interface thread pays once only.
+        if (more)
+            m_wake.notify_one();
         if (run)
             Finish(item.job, decoder);
         PostToInterfaceThread([item] { item.finished(item.job); });
@@ -175,16 +181,28 @@ void DecodeWorkers::Wait(DecodeJob& job)
     m_finished.wait(lock, [&job] { return job.finished; });
 }
 
-// One thread a waiting job: the others would only wake to find nothing.
+// One thread, which wakes the next while jobs wait.
 void DecodeWorkers::WakeThreads()
 {
-    std::size_t waiting = 0;
+    bool waiting = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        waiting = m_queue.size();
+        waiting = !m_queue.empty();
     }
-    for (std::size_t i = 0; i < std::min(waiting, m_threads.size()); ++i)
+    if (waiting)
         m_wake.notify_one();
+}
+
+void DecodeWorkers::WakeNow()
+{
+    if (!IsInline())
+        WakeThreads();
+}
+
+bool DecodeWorkers::IsFinished(const DecodeJob& job)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return job.finished;
 }
 
 void DecodeWorkers::WaitUntilIdle()

@@ -71,6 +71,11 @@ public:
     // Interface thread: the job's decode is done when this returns, by a worker that had
     // begun it or else here; finished still follows from the loop.
     void Wait(DecodeJob& job);
+    // Whether the job's decode is done.
+    bool IsFinished(const DecodeJob& job);
+    // Wakes the threads for the jobs that wait now rather than once the interface thread is
+    // idle: for a step that is about to wait for a decode anyway.
+    void WakeNow();
 
     // Inline: no threads; the default on the headless screen. Threads off also makes inline.
     void SetInline(bool on) { m_bInline = on; }

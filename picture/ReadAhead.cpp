@@ -1,19 +1,29 @@
 #include "picture/ReadAhead.h"
 
-void PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeRequest& request)
+void PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeRequest& request,
+                           const CString& first, const CString& second)
 {
+    std::shared_ptr<DecodeJob> job;
     for (std::shared_ptr<DecodeJob>& slot : m_Slots) {
         if (!slot || slot->path != path.str())
             continue;
-        const std::shared_ptr<DecodeJob> job = std::move(slot);
-        if (!job->request.SameAs(request)) {
-            job->abandoned = true;
-            continue;
+        if (slot->request.SameAs(request)) {
+            job = std::move(slot);
+        } else {
+            slot->abandoned = true;
+            slot.reset();
         }
-        DecodeWorkers::The().Wait(*job);
-        if (job->Matches())
-            picture.Adopt(path, job->TakeBitmap());
     }
+    if (!job)
+        return;
+    DecodeWorkers& workers = DecodeWorkers::The();
+    if (!workers.IsFinished(*job)) {
+        Start(first, second, picture, request);
+        workers.WakeNow();
+    }
+    workers.Wait(*job);
+    if (job->Matches())
+        picture.Adopt(path, job->TakeBitmap());
 }
 
 void PictureReadAhead::Start(const CString& first, const CString& second, const CPicture& picture,

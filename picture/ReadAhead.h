@@ -12,11 +12,14 @@ class PictureReadAhead {
 public:
     ~PictureReadAhead() { Clear(); }
 
-    // Before the picture shows path: a slot that holds it (waiting for its decode when one
-    // is under way) gives its bitmap to the picture's cache, as a decode would have; a file
-    // deleted, moved or rewritten since, a failed decode or other settings leave the picture
-    // to load it itself.
-    void Use(const CString& path, CPicture& picture, const DecodeRequest& request);
+    // Before the picture shows path: a slot that holds it gives its bitmap to the picture's
+    // cache, as a decode would have; a file deleted, moved or rewritten since, a failed decode
+    // or other settings leave the picture to load it itself. When the slot's decode is still
+    // under way the keys come faster than the decodes: first and second (as for Start) are
+    // read ahead at once, so that the next decode overlaps this one and the step's draw, and
+    // then the step waits.
+    void Use(const CString& path, CPicture& picture, const DecodeRequest& request, const CString& first,
+             const CString& second);
     // After a picture is shown: the slots hold first and second, first wanted first; work for
     // any other picture is abandoned. Pictures in the cache need no slot.
     void Start(const CString& first, const CString& second, const CPicture& picture, const DecodeRequest& request);

@@ -67,8 +67,14 @@ void CPictureView::ShowPicture(CString path)
     picture.SetDC(pDC);
     picture.SetMaxSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     picture.SetArea(rc.left, rc.top, rc.right, rc.bottom);
-    if (m_bReadAhead)
-        m_ReadAhead.Use(path, picture, picture.Request());
+    CString first;
+    CString second;
+    DecodeRequest request;
+    if (m_bReadAhead) {
+        ReadAheadPaths(first, second);
+        request = picture.Request();
+        m_ReadAhead.Use(path, picture, request, first, second);
+    }
     FillAround(pDC, rc, path);
 
     HFONT font = CreateFontA(kCounterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
@@ -88,7 +94,7 @@ void CPictureView::ShowPicture(CString path)
     ReleaseDC(pDC);
     DeleteObject(font);
     if (m_bReadAhead)
-        StartReadAhead();
+        m_ReadAhead.Start(first, second, picture, request);
 }
 
 // The view's white ground, but where a picture from the cache is about to cover it: filling
@@ -106,24 +112,18 @@ void CPictureView::FillAround(CDC* pDC, const CRect& client, const CString& path
     pDC->FillSolidRect(covered.right, covered.top, client.right - covered.right, covered.Height(), kWhite);
 }
 
-void CPictureView::StartReadAhead()
+void CPictureView::ReadAheadPaths(CString& first, CString& second)
 {
     const int count = m_pFrame->m_Pictures.GetSize();
     const int current = m_pFrame->m_nCurrent;
-    if (count < 2 || current < 0 || current >= count) {
-        m_ReadAhead.Clear();
+    if (count < 2 || current < 0 || current >= count)
         return;
-    }
     const CString next(m_pFrame->m_Pictures[(current + 1) % count]);
     const CString previous(m_pFrame->m_Pictures[(current + count - 1) % count]);
     const bool backward = m_nShownIndex == (current + 1) % count && count > 2;
     m_nShownIndex = current;
-    const CPicture& picture = m_pFrame->m_Picture;
-    const DecodeRequest request = picture.Request();
-    if (backward)
-        m_ReadAhead.Start(previous, next, picture, request);
-    else
-        m_ReadAhead.Start(next, previous, picture, request);
+    first = backward ? previous : next;
+    second = backward ? next : previous;
 }
 
 void CPictureView::Pan(int dx, int dy)

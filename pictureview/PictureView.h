@@ -43,8 +43,9 @@ public:
     HCURSOR m_hCursorNoDrop = nullptr;
 
 protected:
-    // The pictures the next step either way shows, the way of the last step first.
-    void StartReadAhead();
+    // The pictures the next step either way shows, the way of the last step first; none
+    // when the list has no other picture.
+    void ReadAheadPaths(CString& first, CString& second);
     void FillAround(CDC* pDC, const CRect& client, const CString& path);
     bool m_bReadAhead = false;
     PictureReadAhead m_ReadAhead;

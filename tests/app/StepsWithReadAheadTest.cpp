@@ -32,9 +32,10 @@ protected:
         std::vector<std::vector<std::uint32_t>> screens;
         std::vector<bool> cached;
     };
-    // Starts with the setting, presses the keys one after the other and keeps the screen
-    // after each, then which pictures the picture cache holds.
-    Run Steps(int readAhead, const std::vector<std::string>& words, const std::vector<UINT>& keys)
+    // Starts with the setting, presses each burst of keys back to back, faster than the
+    // pictures decode, and keeps the screen after each burst, then which pictures the picture
+    // cache holds.
+    Run Steps(int readAhead, const std::vector<std::string>& words, const std::vector<std::vector<UINT>>& bursts)
     {
         WriteSettings("\"ReadAhead\"=dword:0000000" + std::to_string(readAhead) +
                       "\n\"PictureCacheSize\"=dword:00000002\n");
@@ -46,8 +47,10 @@ protected:
             return run;
         if (words.empty())
             Click(InputEvent::Left, ViewCentre());  // the keys go to the picture view
-        for (const UINT key : keys) {
-            Key(key);
+        for (const std::vector<UINT>& burst : bursts) {
+            for (const UINT key : burst)
+                screen->Key(key);
+            Pump();
             const Surface& shown = screen->Framebuffer();
             std::vector<std::uint32_t> pixels;
             for (int y = 0; y < shown.Height(); ++y)
@@ -62,20 +65,26 @@ protected:
 };
 
 // Every step shows the same pixels with the read-ahead as without, in the window and in full
-// screen, forward and back, and the picture cache ends with the same pictures.
+// screen, forward and back, one key at a time or keys back to back, and the picture cache ends
+// with the same pictures.
 TEST_F(StepsWithReadAhead, EveryStepShowsWhatItShowsWithout)
 {
-    const std::vector<UINT> keys = {' ', ' ', ' ', ' ', ' ', ' ', ' ', VK_BACK, VK_BACK, VK_BACK};
-    for (const auto& words : {std::vector<std::string>{}, std::vector<std::string>{"viewmode", "fullscreen"}}) {
-        SCOPED_TRACE(words.empty() ? "window" : "full screen");
-        const Run with = Steps(1, words, keys);
-        const Run without = Steps(0, words, keys);
-        ASSERT_EQ(with.screens.size(), keys.size());
-        ASSERT_EQ(without.screens.size(), keys.size());
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            EXPECT_TRUE(with.screens[i] == without.screens[i]) << "step " << i + 1;
-        EXPECT_EQ(with.cached, without.cached);
-    }
+    const std::vector<std::vector<UINT>> oneByOne = {{' '}, {' '}, {' '}, {' '}, {' '},
+                                                     {' '}, {' '}, {VK_BACK}, {VK_BACK}, {VK_BACK}};
+    const std::vector<std::vector<UINT>> backToBack = {
+        {' ', ' ', ' '}, {' ', ' '}, {VK_BACK, VK_BACK, VK_BACK}, {' ', VK_BACK, ' ', ' '}};
+    for (const auto& words : {std::vector<std::string>{}, std::vector<std::string>{"viewmode", "fullscreen"}})
+        for (const auto* bursts : {&oneByOne, &backToBack}) {
+            SCOPED_TRACE(words.empty() ? "window" : "full screen");
+            SCOPED_TRACE(bursts == &oneByOne ? "one by one" : "back to back");
+            const Run with = Steps(1, words, *bursts);
+            const Run without = Steps(0, words, *bursts);
+            ASSERT_EQ(with.screens.size(), bursts->size());
+            ASSERT_EQ(without.screens.size(), bursts->size());
+            for (std::size_t i = 0; i < bursts->size(); ++i)
+                EXPECT_TRUE(with.screens[i] == without.screens[i]) << "burst " << i + 1;
+            EXPECT_EQ(with.cached, without.cached);
+        }
 }
 
 // Keys pressed faster than the pictures decode all count, and the last one decides.

@@ -113,7 +113,7 @@ TEST_F(DecodeThreads, AStepWaitsForTheReadAheadUnderWay)
     PictureReadAhead readAhead;
     for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
         readAhead.Start(paths[i].c_str(), paths[i + 1].c_str(), picture, picture.Request(1024, 768));
-        readAhead.Use(paths[i].c_str(), picture, picture.Request(1024, 768));
+        readAhead.Use(paths[i].c_str(), picture, picture.Request(1024, 768), paths[i + 1].c_str(), CString());
         EXPECT_TRUE(picture.IsCached(paths[i]));
         picture.Show(paths[i].c_str());
         EXPECT_EQ(picture.m_nWidth, 1024u);

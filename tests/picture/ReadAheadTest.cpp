@@ -70,11 +70,41 @@ TEST_F(ReadAheadTest, AStepShowsTheFileAsItIsAtTheStep)
         c.change(next);
         const std::vector<std::uint32_t> expected = ShownAfresh(next);
         m_surface.Resize(1100, 800, Grey);
-        readAhead.Use(next.c_str(), picture, RequestOf(picture));
+        readAhead.Use(next.c_str(), picture, RequestOf(picture), CString(), CString());
         EXPECT_EQ(picture.IsCached(next), c.slotUsed);
         picture.Show(next.c_str());
         EXPECT_TRUE(Pixels() == expected);
         std::filesystem::remove(next);
+    }
+}
+
+// A step that must wait for its slot reads the next picture ahead before it waits; that slot
+// too is used only while its file is unchanged.
+TEST_F(ReadAheadTest, AStepThatWaitsReadsTheNextAheadAtOnce)
+{
+    for (const bool rewritten : {false, true}) {
+        SCOPED_TRACE(rewritten ? "rewritten" : "kept");
+        const std::string shown = Solid("shown.jpg", 100, 100, 0, 255, 0);
+        const std::string next = Solid("next.jpg", 100, 100, 255, 0, 0);
+        TestPicture picture;
+        picture.SetMaxSize(1024, 768);
+        Ready(picture);
+        PictureReadAhead readAhead;
+        readAhead.Start(shown.c_str(), CString(), picture, RequestOf(picture));
+        readAhead.Use(shown.c_str(), picture, RequestOf(picture), next.c_str(), CString());
+        EXPECT_TRUE(picture.IsCached(shown));
+        PumpUntilIdle();
+
+        if (rewritten)
+            WriteJpeg(next, 64, 64, JpegColor::Rgb, SolidRgb(0, 0, 255));
+        readAhead.Use(next.c_str(), picture, RequestOf(picture), CString(), CString());
+        EXPECT_EQ(picture.IsCached(next), !rewritten);
+        m_surface.Resize(1100, 800, Grey);
+        picture.Show(next.c_str());
+        if (rewritten)
+            EXPECT_EQ(Find(0, 0, 255), (Box{368, 268, 432, 332}));
+        else
+            EXPECT_EQ(Find(255, 0, 0), (Box{350, 250, 450, 350}));
     }
 }
 
@@ -90,14 +120,14 @@ TEST_F(ReadAheadTest, AFailedOrMismatchedReadAheadIsNotUsed)
     readAhead.Start(next.c_str(), CString(), picture, RequestOf(picture));
     PumpUntilIdle();
     WriteJpeg(next, 64, 64, JpegColor::Rgb, SolidRgb(255, 0, 255));
-    readAhead.Use(next.c_str(), picture, RequestOf(picture));
+    readAhead.Use(next.c_str(), picture, RequestOf(picture), CString(), CString());
     picture.Show(next.c_str());
     EXPECT_EQ(Find(255, 0, 255), (Box{368, 268, 432, 332}));
 
     const std::string wide = WriteJpeg(m_dir / "wide.jpg", 2000, 1000, JpegColor::Rgb, SolidRgb(0, 0, 255));
     readAhead.Start(wide.c_str(), CString(), picture, picture.Request(640, 480));
     PumpUntilIdle();
-    readAhead.Use(wide.c_str(), picture, RequestOf(picture));
+    readAhead.Use(wide.c_str(), picture, RequestOf(picture), CString(), CString());
     picture.Show(wide.c_str());
     EXPECT_EQ(picture.m_nWidth, 1024u);
 }
