@@ -23,8 +23,8 @@ CPicture::CPicture()
       m_pBits(nullptr), m_rcArea(0, 0, 0, 0), m_bPreviewMode(false), m_bActualSize(false), m_nMaxWidth(0),
       m_nMaxHeight(0), m_mapCache(10), m_nClock(0), m_nCacheSize(4), m_pPanoramaRatio(nullptr),
       m_bAutoRotate(true), m_nBufferLimit(DefaultBufferLimit()),
-      // A panorama's buffer is kept too when the machine has the memory: touching fresh
-      // memory at every show costs half a decode.
+      // The whole decode of a panorama turned a quarter is kept too when the machine has the
+      // memory: touching fresh memory at every show costs half a decode.
       m_Decoder(std::max<std::size_t>(std::size_t{64} << 20, static_cast<std::size_t>(m_nBufferLimit / 8)))
 {
 }
@@ -87,25 +87,14 @@ BYTE* CPicture::Decode()
     if (!file)
         return nullptr;
     try {
-        BYTE* rows = m_Decoder.DecodeRows(file, Request(), m_nWidth, m_nHeight);
+        // Decoded straight into the screen bitmap: a row is reduced while it is in the cache.
+        DecodedBitmap bitmap = m_Decoder.Decode(file, Request());
         std::fclose(file);
-        return rows;
+        m_nWidth = bitmap.nWidth;
+        m_nHeight = bitmap.nHeight;
+        return bitmap.pBits;
     } catch (...) {
         std::fclose(file);
-        m_nWidth = m_nHeight = 0;
-        throw;
-    }
-}
-
-void CPicture::MakeScreenDib()
-{
-    if (!m_pBits)
-        return;
-    try {
-        m_pBits = m_Decoder.MakeScreenDib(m_pBits, m_nWidth, m_nHeight, Request(), m_Decoder.Orientation());
-    } catch (...) {
-        m_pBits = nullptr;
-        m_nWidth = m_nHeight = 0;
         throw;
     }
 }

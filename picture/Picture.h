@@ -84,11 +84,12 @@ protected:
     static constexpr int DefaultPanoramaRatio = 2;
 
     bool Load();
-    // Decodes m_strFile, makes the screen bitmap and stores it; false when there is none.
+    // Decodes m_strFile into the screen bitmap and stores it; false when there is none.
     bool DecodeIntoCache();
     bool LookupCache();
+    // The screen bitmap of m_strFile, with its size in m_nWidth and m_nHeight; null when
+    // there is none.
     BYTE* Decode();
-    void MakeScreenDib();
     void StoreInCache();
     void Draw();
     // The drawn size of a w x h bitmap fitted into the area, and its centring offsets.

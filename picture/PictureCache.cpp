@@ -32,7 +32,6 @@ bool CPicture::DecodeIntoCache()
         m_nWidth = m_nHeight = 0;
         return false;
     }
-    MakeScreenDib();
     StoreInCache();
     return true;
 }

@@ -107,10 +107,9 @@ boolean ReadApp1(j_decompress_ptr cinfo)
     return TRUE;
 }
 
-// Four-component rows (CMYK, YCCK delivered as CMYK) to red, green, blue.
-void ConvertCmyk(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex, bool inverted)
+// Four-component rows (CMYK, YCCK delivered as CMYK) to blue, green, red.
+void ConvertCmyk(const BYTE* row, UINT width, BYTE* out, bool inverted)
 {
-    BYTE* out = buffer + std::size_t{rowIndex} * width * 3;
     for (UINT x = 0; x < width; ++x) {
         unsigned c = row[0], m = row[1], y = row[2], k = row[3];
         if (!inverted) {
@@ -120,9 +119,9 @@ void ConvertCmyk(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex, bool 
             k = 255 - k;
         }
         // What is left of each primary after its ink and the black: (255 - ink) * (255 - black) / 255.
-        out[0] = static_cast<BYTE>((c * k + 127) / 255);
+        out[0] = static_cast<BYTE>((y * k + 127) / 255);
         out[1] = static_cast<BYTE>((m * k + 127) / 255);
-        out[2] = static_cast<BYTE>((y * k + 127) / 255);
+        out[2] = static_cast<BYTE>((c * k + 127) / 255);
         row += 4;
         out += 3;
     }
@@ -164,17 +163,6 @@ PictureDecoder::~PictureDecoder()
     delete[] m_pExifBuffer;
 }
 
-BYTE* PictureDecoder::DecodeRows(std::FILE* file, const DecodeRequest& request, UINT& width, UINT& height)
-{
-    return DecodeFrom(file, nullptr, 0, request, width, height, 0);
-}
-
-BYTE* PictureDecoder::DecodeRows(const BYTE* data, std::size_t size, const DecodeRequest& request, UINT& width,
-                                 UINT& height)
-{
-    return DecodeFrom(nullptr, data, size, request, width, height, 0);
-}
-
 DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& request)
 {
     if (request.previewMode && request.exifThumbnail) {
@@ -186,45 +174,24 @@ DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& reque
             UsableExifThumbnail(m_pReadBuffer, read, request.maxWidth, request.maxHeight, request.autoRotate);
         if (!exif.thumbnail.empty()) {
             // The thumbnail is stored like the picture and turned as the picture's segment says.
-            UINT width = 0;
-            UINT height = 0;
-            BYTE* rows = DecodeFrom(nullptr, reinterpret_cast<const BYTE*>(exif.thumbnail.data()),
-                                    exif.thumbnail.size(), request, width, height, exif.orientation);
-            DecodedBitmap bitmap = ToBitmap(rows, width, height, request);
+            DecodedBitmap bitmap = DecodeFrom(nullptr, reinterpret_cast<const BYTE*>(exif.thumbnail.data()),
+                                              exif.thumbnail.size(), request, exif.orientation);
             if (bitmap.pBits)
                 return bitmap;
         }
         std::rewind(file);
     }
-    UINT width = 0;
-    UINT height = 0;
-    BYTE* rows = DecodeRows(file, request, width, height);
-    return ToBitmap(rows, width, height, request);
+    return DecodeFrom(file, nullptr, 0, request, 0);
 }
 
 DecodedBitmap PictureDecoder::Decode(const BYTE* data, std::size_t size, const DecodeRequest& request)
 {
-    UINT width = 0;
-    UINT height = 0;
-    BYTE* rows = DecodeRows(data, size, request, width, height);
-    return ToBitmap(rows, width, height, request);
+    return DecodeFrom(nullptr, data, size, request, 0);
 }
 
-DecodedBitmap PictureDecoder::ToBitmap(BYTE* rows, UINT width, UINT height, const DecodeRequest& request)
+DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size,
+                                         const DecodeRequest& request, int orientation)
 {
-    DecodedBitmap bitmap;
-    if (!rows || width == 0 || height == 0)
-        return bitmap;
-    bitmap.pBits = MakeScreenDib(rows, width, height, request, m_nOrientation);
-    bitmap.nWidth = width;
-    bitmap.nHeight = height;
-    return bitmap;
-}
-
-BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
-                                 UINT& width, UINT& height, int orientation)
-{
-    width = height = 0;
     m_nOrientation = orientation != 0 ? orientation : 1;
     const bool readOrientation = orientation == 0 && request.autoRotate;
     if (file && !m_pReadBuffer)
@@ -240,13 +207,13 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
     error.pub.output_message = OutputMessage;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
+        delete[] m_pScreenDib;
+        m_pScreenDib = nullptr;
         ReleaseDecodeBuffer();
-        width = height = 0;
-        m_nOrientation = 1;
         // The library's own buffers could not be had: that is a failed allocation, not a bad file.
         if (OutOfMemory(error.pub.msg_code))
             AfxThrowMemoryException();
-        return nullptr;
+        return {};
     }
 
     jpeg_create_decompress(&cinfo);
@@ -259,8 +226,6 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
         jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
     }
     jpeg_read_header(&cinfo, TRUE);
-    width = cinfo.image_width;
-    height = cinfo.image_height;
     if (exif.size != 0)
         m_nOrientation = ReadExif(exif.buffer, exif.size, false).orientation;
 
@@ -270,7 +235,8 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
         const bool swapped = SwapsSides(m_nOrientation);
         UINT qW = (swapped ? cinfo.image_height : cinfo.image_width) / request.maxWidth;
         UINT qH = (swapped ? cinfo.image_width : cinfo.image_height) / request.maxHeight;
-        bool panorama = IsPanoramaSize(width, height, request.previewMode, request.panoramaRatio);
+        bool panorama = IsPanoramaSize(cinfo.image_width, cinfo.image_height, request.previewMode,
+                                       request.panoramaRatio);
         d = panorama ? (qW < qH ? qW : qH) : (qW > qH ? qW : qH);
         if (d == 0)
             d = 1;
@@ -282,61 +248,105 @@ BYTE* PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t 
         cinfo.do_fancy_upsampling = FALSE;
         cinfo.do_block_smoothing = FALSE;
     }
-    // YCCK is turned into CMYK by the library; CMYK becomes RGB below.
+    // Colour comes in the bitmap's own order. YCCK is turned into CMYK by the library; CMYK
+    // becomes blue, green, red below.
+    if (cinfo.out_color_space == JCS_RGB)
+        cinfo.out_color_space = JCS_EXT_BGR;
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         cinfo.out_color_space = JCS_CMYK;
     cinfo.mem->max_memory_to_use = static_cast<long>(request.bufferLimit);
 
-    // Sized before the decoder starts, since a progressive file is read whole at its start.
+    // Everything is sized before the decoder starts, since a progressive file is read whole at
+    // its start. The decoded picture is bounded as if it were kept whole, so that a few bytes
+    // that claim a huge picture are refused rather than decoded row by row.
     jpeg_calc_output_dimensions(&cinfo);
-    std::uint64_t bytes = std::uint64_t{cinfo.output_width} * cinfo.output_height * 3;
-    if (!ReserveDecodeBuffer(bytes, request.bufferLimit)) {
+    const UINT width = cinfo.output_width;
+    const UINT height = cinfo.output_height;
+    const std::size_t rowBytes = std::size_t{width} * 3;
+    const std::uint64_t decodedBytes = std::uint64_t{width} * height * 3;
+    const bool colour = cinfo.out_color_components == 3;
+    const JDIMENSION batch = colour ? std::min<JDIMENSION>(static_cast<JDIMENSION>(cinfo.rec_outbuf_height), 4) : 1;
+    bool ready = decodedBytes <= request.bufferLimit && PlanScreenDib(width, height, request, m_nOrientation);
+    // A quarter turn needs every decoded row for each bitmap row; otherwise rows are taken into
+    // the bitmap as they come, from a band of a few rows, or decoded straight into it when the
+    // bitmap shows them as they are.
+    const bool whole = m_Plan.swapped;
+    const bool direct = !whole && !m_Plan.backwardColumns && m_Plan.width == width && m_Plan.height == height;
+    if (ready)
+        ready = ReserveDecodeBuffer(whole ? decodedBytes : direct ? 0 : batch * rowBytes + 1, request.bufferLimit);
+    if (ready && !whole) {
+        m_pScreenDib = AllocatePixels(std::uint64_t{m_Plan.height} * m_Plan.stride, request.bufferLimit);
+        ready = m_pScreenDib != nullptr;
+    }
+    if (!ready) {
         jpeg_destroy_decompress(&cinfo);
-        width = height = 0;
+        ReleaseDecodeBuffer();
         AfxThrowMemoryException();
     }
 
     jpeg_start_decompress(&cinfo);
-    height = cinfo.output_height;
-    width = cinfo.output_width;
-    BYTE* buffer = m_pDecodeBuffer;
-    std::size_t rowBytes = std::size_t{width} * 3;
-    if (cinfo.out_color_components == 3) {
-        // Straight into the buffer, as many rows at a time as the decoder likes.
-        JSAMPROW rows[4];
-        JDIMENSION batch = cinfo.rec_outbuf_height < 4 ? static_cast<JDIMENSION>(cinfo.rec_outbuf_height) : 4;
-        while (cinfo.output_scanline < cinfo.output_height && !Abandoned(request)) {
-            JDIMENSION count = cinfo.output_height - cinfo.output_scanline;
-            if (count > batch)
-                count = batch;
-            for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = buffer + (cinfo.output_scanline + i) * rowBytes;
-            jpeg_read_scanlines(&cinfo, rows, count);
-        }
-    } else {
-        JSAMPARRAY sample = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                       cinfo.output_width * cinfo.output_components, 1);
-        // Adobe's CMYK files store the inks inverted.
-        bool inverted = cinfo.saw_Adobe_marker;
-        while (cinfo.output_scanline < cinfo.output_height && !Abandoned(request)) {
-            jpeg_read_scanlines(&cinfo, sample, 1);
-            UINT r = cinfo.output_scanline - 1;
-            if (cinfo.out_color_components == 1)
-                ExpandGray(sample[0], width, buffer, r);
-            else if (cinfo.out_color_components == 4)
-                ConvertCmyk(sample[0], width, buffer, r, inverted);
+    JSAMPARRAY sample = nullptr;
+    if (!colour)
+        sample = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                            width * cinfo.output_components, 1);
+    // Adobe's CMYK files store the inks inverted.
+    const bool inverted = cinfo.saw_Adobe_marker;
+    JSAMPROW rows[4];
+    while (cinfo.output_scanline < height && !Abandoned(request)) {
+        const JDIMENSION first = cinfo.output_scanline;
+        const JDIMENSION count = std::min(height - first, batch);
+        for (JDIMENSION i = 0; i < count; ++i) {
+            const UINT y = first + i;
+            if (whole)
+                rows[i] = m_pDecodeBuffer + y * rowBytes;
+            else if (direct)
+                rows[i] = m_pScreenDib + (m_Plan.backwardLines ? y : height - 1 - y) * m_Plan.stride;
             else
-                std::memset(buffer + r * rowBytes, 0, rowBytes);
+                rows[i] = m_pDecodeBuffer + i * rowBytes;
         }
+        JDIMENSION read;
+        if (colour) {
+            read = jpeg_read_scanlines(&cinfo, rows, count);
+        } else {
+            read = jpeg_read_scanlines(&cinfo, sample, 1);
+            if (cinfo.out_color_components == 1)
+                ExpandGray(sample[0], width, rows[0], 0);
+            else if (cinfo.out_color_components == 4)
+                ConvertCmyk(sample[0], width, rows[0], inverted);
+            else
+                std::memset(rows[0], 0, rowBytes);
+        }
+        if (read == 0)
+            break;
+        if (!whole && !direct)
+            for (JDIMENSION i = 0; i < read; ++i)
+                MakeLines(rows[i], first + i);
     }
-    if (cinfo.output_scanline < cinfo.output_height) {
+    if (cinfo.output_scanline < height) {
         jpeg_destroy_decompress(&cinfo);
-        width = height = 0;
-        return nullptr;
+        delete[] m_pScreenDib;
+        m_pScreenDib = nullptr;
+        ReleaseDecodeBuffer();
+        return {};
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return buffer;
+
+    DecodedBitmap bitmap;
+    bitmap.pBits = m_pScreenDib;
+    m_pScreenDib = nullptr;
+    if (whole) {
+        try {
+            bitmap.pBits = MakeScreenDib(m_pDecodeBuffer, request.bufferLimit);
+        } catch (...) {
+            ReleaseDecodeBuffer();
+            throw;
+        }
+    }
+    ReleaseDecodeBuffer();
+    bitmap.nWidth = m_Plan.width;
+    bitmap.nHeight = m_Plan.height;
+    return bitmap;
 }
 
 bool PictureDecoder::ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit)

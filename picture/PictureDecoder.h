@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct DecodeRequest {
     // Limits that choose the decoder's reduction; 0 = no reduction.
@@ -64,29 +65,44 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    // The decoded pixels, top-down rows of red, green, blue without padding, in the scratch
-    // buffer (valid until the next decode); width and height are set, both 0 with a null
-    // result when the data cannot be decoded. Throws CMemoryException when memory fails.
-    BYTE* DecodeRows(std::FILE* file, const DecodeRequest& request, UINT& width, UINT& height);
-    BYTE* DecodeRows(const BYTE* data, std::size_t size, const DecodeRequest& request, UINT& width, UINT& height);
-    // How the rows last decoded are turned to stand upright (an EXIF orientation, 1 to 8); 1
-    // when the request does not turn pictures or the file says nothing.
-    int Orientation() const { return m_nOrientation; }
-    // The bitmap of decoded rows, turned and mirrored as the orientation says and reduced for
-    // the request's screen; width and height become the bitmap's. Throws CMemoryException.
-    BYTE* MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request, int orientation);
-
-    // Both steps, or the usable EXIF thumbnail when the request asks for it; a null bitmap
-    // when the data cannot be decoded. Throws CMemoryException.
+    // The bitmap of the picture, turned and mirrored as its EXIF orientation says (when the
+    // request turns pictures) and reduced for the request's screen, or the usable EXIF
+    // thumbnail when the request asks for it; a null bitmap when the data cannot be decoded.
+    // Throws CMemoryException when memory fails.
     DecodedBitmap Decode(std::FILE* file, const DecodeRequest& request);
     DecodedBitmap Decode(const BYTE* data, std::size_t size, const DecodeRequest& request);
 
 private:
-    // orientation: the one to use; 0 reads it from the data's own EXIF segment when the request
+    // Which decoded pixel each pixel of the screen bitmap shows, planned before the decode.
+    struct ScreenPlan {
+        UINT width = 0;  // the bitmap's size
+        UINT height = 0;
+        std::size_t stride = 0;
+        // Turned a quarter: a bitmap row walks a stored column.
+        bool swapped = false;
+        bool backwardColumns = false;
+        bool backwardLines = false;
+        // Bitmap pixel i of row j (from the top) lies columns[i] bytes into stored line lines[j]:
+        // a stored row, or a stored column when swapped.
+        std::vector<std::size_t> columns;
+        std::vector<UINT> lines;
+        // Rows of the bitmap made so far, in the order of the stored rows they show.
+        UINT linesDone = 0;
+    };
+
+    // orientation: the one to use (1 to 8); 0 reads it from the data's own EXIF segment when the request
     // turns pictures.
-    BYTE* DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
-                     UINT& width, UINT& height, int orientation);
-    DecodedBitmap ToBitmap(BYTE* rows, UINT width, UINT height, const DecodeRequest& request);
+    DecodedBitmap DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
+                             int orientation);
+    // Plans the bitmap of a width x height decode; false when memory fails.
+    bool PlanScreenDib(UINT width, UINT height, const DecodeRequest& request, int orientation);
+    // Takes decoded row y of a picture that is not turned a quarter into the bitmap rows that
+    // show it, while the row is still in the cache.
+    void MakeLines(const BYTE* row, UINT y);
+    // The bitmap of a picture turned a quarter, from all of its decoded rows.
+    BYTE* MakeScreenDib(const BYTE* rows, std::uint64_t limit);
+    // A pixel buffer, or null when it is over the limit or cannot be had.
+    static BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit);
     // The scratch buffer that a decode fills: grown when too small, false when it cannot be had.
     bool ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit);
     // A very large decode buffer is not kept for the next picture.
@@ -97,5 +113,10 @@ private:
     std::size_t m_nDecodeBufferSize = 0;
     BYTE* m_pReadBuffer = nullptr;
     BYTE* m_pExifBuffer = nullptr;
+    // The orientation of the decode under way; a member, since a local could be clobbered
+    // by the library's error jump.
     int m_nOrientation = 1;
+    ScreenPlan m_Plan;
+    // The bitmap being made, freed when the decode fails.
+    BYTE* m_pScreenDib = nullptr;
 };

@@ -4,56 +4,44 @@
 #include "platform/core/Exceptions.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
-#include <vector>
 
 namespace {
 std::uint64_t Stride(std::uint64_t width) { return (24 * width + 31) / 32 * 4; }
 
-// One row of the bitmap from a row of red, green, blue pixels picked by the column table.
-// All but the last pixel move as four-byte words: each source pixel but the last column's
-// has a byte after it, and each stored word's fourth byte is overwritten by the next pixel.
-void ConvertRow(const BYTE* in, const std::vector<std::size_t>& columns, BYTE* out)
+// One bitmap row from a decoded row of blue, green, red pixels picked by the column table.
+// All but the last pixel move as four-byte words: each stored word's fourth byte is
+// overwritten by the next pixel, and each source pixel but the last has a byte after it (the
+// band keeps a spare byte after its rows for a walk that runs backwards).
+void PickRow(const BYTE* in, const std::vector<std::size_t>& columns, BYTE* out)
 {
-    static_assert(std::endian::native == std::endian::little);
     std::size_t last = columns.size() - 1;
     for (std::size_t i = 0; i < last; ++i) {
-        std::uint32_t rgb;
-        std::memcpy(&rgb, in + columns[i], 4);
-        std::uint32_t bgr = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-        std::memcpy(out + 3 * i, &bgr, 4);
+        std::uint32_t pixel;
+        std::memcpy(&pixel, in + columns[i], 4);
+        std::memcpy(out + 3 * i, &pixel, 4);
     }
-    const BYTE* pixel = in + columns[last];
-    BYTE* target = out + 3 * last;
-    target[0] = pixel[2];
-    target[1] = pixel[1];
-    target[2] = pixel[0];
+    std::memcpy(out + 3 * last, in + columns[last], 3);
+}
 }
 
-// A pixel buffer, or CMemoryException when it is over the limit or cannot be had.
-BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit)
+BYTE* PictureDecoder::AllocatePixels(std::uint64_t size, std::uint64_t limit)
 {
     if (size > limit || size > SIZE_MAX)
-        AfxThrowMemoryException();
-    BYTE* pixels = new (std::nothrow) BYTE[static_cast<std::size_t>(size)];
-    if (!pixels)
-        AfxThrowMemoryException();
-    return pixels;
-}
+        return nullptr;
+    return new (std::nothrow) BYTE[static_cast<std::size_t>(size)];
 }
 
-BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, UINT& width, UINT& height, const DecodeRequest& request,
-                                    int orientation)
+bool PictureDecoder::PlanScreenDib(UINT width, UINT height, const DecodeRequest& request, int orientation)
 {
-    const BYTE* source = rows;
     if (orientation < 1 || orientation > 8)
         orientation = 1;
-    const bool swapped = SwapsSides(orientation);
+    ScreenPlan& plan = m_Plan;
+    plan.swapped = SwapsSides(orientation);
     // The size as shown: what the reduction sees, and everything after it.
-    std::uint64_t w = swapped ? height : width;
-    std::uint64_t h = swapped ? width : height;
+    std::uint64_t w = plan.swapped ? height : width;
+    std::uint64_t h = plan.swapped ? width : height;
     std::int64_t sw = request.screenWidth;
     std::int64_t sh = request.screenHeight;
 
@@ -72,57 +60,67 @@ BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, UINT& width, UINT& height,
         }
     }
     // A very thin picture keeps at least one row and column.
-    std::uint64_t nw = w * b / c;
-    std::uint64_t nh = h * b / c;
-    if (nw == 0)
-        nw = 1;
-    if (nh == 0)
-        nh = 1;
-    std::uint64_t stride = Stride(nw);
-    BYTE* bitmap = AllocatePixels(nh * stride, request.bufferLimit);
+    std::uint64_t nw = std::max<std::uint64_t>(w * b / c, 1);
+    std::uint64_t nh = std::max<std::uint64_t>(h * b / c, 1);
+    plan.width = static_cast<UINT>(nw);
+    plan.height = static_cast<UINT>(nh);
+    plan.stride = static_cast<std::size_t>(Stride(nw));
+    plan.linesDone = 0;
+    try {
+        plan.columns.resize(static_cast<std::size_t>(nw));
+        plan.lines.resize(static_cast<std::size_t>(nh));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 
-    // The source pixel of destination column i and row j (from the top) lies at columns[i] +
-    // lines[j]. Turned a quarter, a destination column walks the stored rows and a destination
-    // row the stored columns; mirrored, the walk runs backwards.
-    const bool backwardColumns = orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
-    const bool backwardLines = orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
-    const std::size_t sourceStride = std::size_t{width} * 3;
-    const std::size_t columnStep = swapped ? sourceStride : 3;
-    const std::size_t lineStep = swapped ? 3 : sourceStride;
-    std::vector<std::size_t> columns(static_cast<std::size_t>(nw));
+    // Turned a quarter, a bitmap column walks the stored rows and a bitmap row the stored
+    // columns; mirrored, the walk runs backwards.
+    plan.backwardColumns = orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
+    plan.backwardLines = orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
+    const std::size_t columnStep = plan.swapped ? std::size_t{width} * 3 : 3;
     for (std::uint64_t i = 0; i < nw; ++i) {
         std::uint64_t u = i * c / b;
-        columns[i] = static_cast<std::size_t>(backwardColumns ? w - 1 - u : u) * columnStep;
+        plan.columns[i] = static_cast<std::size_t>(plan.backwardColumns ? w - 1 - u : u) * columnStep;
     }
-    std::vector<std::size_t> lines(static_cast<std::size_t>(nh));
     for (std::uint64_t j = 0; j < nh; ++j) {
         std::uint64_t v = j * c / b;
-        lines[j] = static_cast<std::size_t>(backwardLines ? h - 1 - v : v) * lineStep;
+        plan.lines[j] = static_cast<UINT>(plan.backwardLines ? h - 1 - v : v);
     }
+    return true;
+}
 
-    if (!swapped && !backwardColumns) {
-        for (std::uint64_t j = 0; j < nh; ++j)
-            ConvertRow(source + lines[j], columns, bitmap + static_cast<std::size_t>((nh - 1 - j) * stride));
-    } else {
-        // ConvertRow's word reads need the columns in their stored order; here each pixel is
-        // copied alone, in bands of rows, so that the stored rows a band reads stay in the cache.
-        constexpr std::size_t Band = 16;
-        for (std::size_t top = 0; top < nh; top += Band) {
-            const std::size_t bottom = std::min<std::size_t>(top + Band, nh);
-            for (std::size_t i = 0; i < nw; ++i) {
-                const BYTE* column = source + columns[i];
-                for (std::size_t j = top; j < bottom; ++j) {
-                    const BYTE* pixel = column + lines[j];
-                    BYTE* target = bitmap + (nh - 1 - j) * stride + 3 * i;
-                    target[0] = pixel[2];
-                    target[1] = pixel[1];
-                    target[2] = pixel[0];
-                }
-            }
+void PictureDecoder::MakeLines(const BYTE* row, UINT y)
+{
+    ScreenPlan& plan = m_Plan;
+    const UINT nh = plan.height;
+    // The stored rows come in order, and so do the lines that show them.
+    while (plan.linesDone < nh) {
+        const UINT j = plan.backwardLines ? nh - 1 - plan.linesDone : plan.linesDone;
+        if (plan.lines[j] != y)
+            break;
+        PickRow(row, plan.columns, m_pScreenDib + std::size_t{nh - 1 - j} * plan.stride);
+        ++plan.linesDone;
+    }
+}
+
+BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, std::uint64_t limit)
+{
+    const ScreenPlan& plan = m_Plan;
+    const std::size_t nw = plan.width;
+    const std::size_t nh = plan.height;
+    BYTE* bitmap = AllocatePixels(std::uint64_t{nh} * plan.stride, limit);
+    if (!bitmap)
+        AfxThrowMemoryException();
+    // Each pixel is copied alone, in bands of rows, so that the stored rows a band reads stay
+    // in the cache.
+    constexpr std::size_t Band = 16;
+    for (std::size_t top = 0; top < nh; top += Band) {
+        const std::size_t bottom = std::min(top + Band, nh);
+        for (std::size_t i = 0; i < nw; ++i) {
+            const BYTE* column = rows + plan.columns[i];
+            for (std::size_t j = top; j < bottom; ++j)
+                std::memcpy(bitmap + (nh - 1 - j) * plan.stride + 3 * i, column + std::size_t{plan.lines[j]} * 3, 3);
         }
     }
-    ReleaseDecodeBuffer();
-    width = static_cast<UINT>(nw);
-    height = static_cast<UINT>(nh);
     return bitmap;
 }

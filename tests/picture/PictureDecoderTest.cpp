@@ -1,11 +1,60 @@
 #include "tests/picture/PictureTesting.h"
 #include "tests/support/ExifWriter.h"
 
+#include <jpeglib.h>
+
+#include <vector>
+
 namespace {
 struct OwnedBitmap {
     DecodedBitmap bitmap;
     ~OwnedBitmap() { delete[] bitmap.pBits; }
 };
+
+// The stored pixels as plain libjpeg gives them, red, green, blue from the top left.
+std::vector<BYTE> PlainDecode(const std::string& bytes, bool fast, UINT& width, UINT& height)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    if (fast) {
+        cinfo.dct_method = JDCT_IFAST;
+        cinfo.do_fancy_upsampling = FALSE;
+        cinfo.do_block_smoothing = FALSE;
+    }
+    jpeg_start_decompress(&cinfo);
+    width = cinfo.output_width;
+    height = cinfo.output_height;
+    std::vector<BYTE> pixels(std::size_t{width} * height * 3);
+    while (cinfo.output_scanline < height) {
+        JSAMPROW row = pixels.data() + std::size_t{cinfo.output_scanline} * width * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return pixels;
+}
+
+// The stored pixel that pixel (x, y) of the upright picture shows, by the EXIF orientation.
+void StoredPixelOf(int orientation, UINT x, UINT y, UINT storedWidth, UINT storedHeight, UINT& sx, UINT& sy)
+{
+    const UINT right = storedWidth - 1;
+    const UINT bottom = storedHeight - 1;
+    switch (orientation) {
+    case 2: sx = right - x, sy = y; break;
+    case 3: sx = right - x, sy = bottom - y; break;
+    case 4: sx = x, sy = bottom - y; break;
+    case 5: sx = y, sy = x; break;
+    case 6: sx = y, sy = bottom - x; break;
+    case 7: sx = right - y, sy = bottom - x; break;
+    case 8: sx = right - y, sy = x; break;
+    default: sx = x, sy = y; break;
+    }
+}
 }
 
 using PictureDecoderTest = PictureTest;
@@ -65,6 +114,69 @@ TEST_F(PictureDecoderTest, FileBytesAndThePictureObjectGiveTheSameBitmap)
             EXPECT_TRUE(SamePixels(bitmap->pBits, picture.GetBits(), bitmap->nWidth, bitmap->nHeight));
         }
     }
+}
+
+// Each bitmap pixel is the decoded pixel that the orientation and the screen's reduction pick,
+// exactly, whether rows are decoded straight into the bitmap, reduced as they come or turned
+// from the whole picture.
+TEST_F(PictureDecoderTest, EveryBitmapPixelIsTheDecodedPixelItShows)
+{
+    struct Case {
+        const char* name;
+        JpegColor color;
+        int width, height;
+        bool preview;
+    };
+    const Case cases[] = {
+        {"own size", JpegColor::Rgb, 600, 400, false},
+        {"reduced for the screen", JpegColor::Rgb, 1300, 900, false},
+        {"reduced in preview mode", JpegColor::Rgb, 1300, 900, true},
+        {"gray, reduced", JpegColor::Gray, 1300, 900, false},
+    };
+    const int screenWidth = 1024;
+    const int screenHeight = 768;
+    for (const Case& c : cases)
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(testing::Message() << c.name << ", orientation " << orientation);
+            const JpegPixel gray = [](int x, int y, std::uint8_t* out) { out[0] = static_cast<std::uint8_t>(x ^ y); };
+            const std::string jpeg = c.color == JpegColor::Gray
+                                         ? EncodeJpeg(c.width, c.height, c.color, gray)
+                                         : EncodeJpeg(c.width, c.height, c.color, PhotoLike(c.width, c.height));
+            const std::string bytes = WithApp1(jpeg, OrientationSegment(orientation));
+            DecodeRequest request;
+            request.previewMode = c.preview;
+            request.screenWidth = screenWidth;
+            request.screenHeight = screenHeight;
+            PictureDecoder decoder;
+            OwnedBitmap owned{decoder.Decode(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), request)};
+            const DecodedBitmap& bitmap = owned.bitmap;
+            ASSERT_NE(bitmap.pBits, nullptr);
+
+            UINT storedWidth = 0, storedHeight = 0;
+            const std::vector<BYTE> stored = PlainDecode(bytes, c.preview, storedWidth, storedHeight);
+            const bool turned = orientation >= 5;
+            const std::uint64_t w = turned ? storedHeight : storedWidth;
+            const std::uint64_t h = turned ? storedWidth : storedHeight;
+            std::uint64_t b = 1, n = 1;  // the reduction b / n
+            if (w > screenWidth && h > screenHeight) {
+                const bool wide = h * screenWidth < w * screenHeight;
+                b = wide ? screenWidth : screenHeight;
+                n = wide ? w : h;
+            }
+            ASSERT_EQ(bitmap.nWidth, w * b / n);
+            ASSERT_EQ(bitmap.nHeight, h * b / n);
+            std::size_t wrong = 0;
+            for (UINT y = 0; y < bitmap.nHeight; ++y)
+                for (UINT x = 0; x < bitmap.nWidth; ++x) {
+                    UINT sx, sy;
+                    StoredPixelOf(orientation, static_cast<UINT>(x * n / b), static_cast<UINT>(y * n / b),
+                                  storedWidth, storedHeight, sx, sy);
+                    const BYTE* expected = stored.data() + (std::size_t{sy} * storedWidth + sx) * 3;
+                    const std::uint32_t pixel = BitmapPixel(bitmap, x, y);
+                    wrong += pixel != (std::uint32_t{expected[0]} << 16 | expected[1] << 8 | expected[2]);
+                }
+            EXPECT_EQ(wrong, 0u);
+        }
 }
 
 // The request alone decides: the window system's screen, its wait cursor and the picture

@@ -33,26 +33,25 @@ void RedOverBlue(int, int y, std::uint8_t* out)
 
 using PictureLoadTest = PictureTest;
 
-// Sizes after decoding and after the screen reduction, on a 1024 x 768 screen.
+// Sizes after the decoder's reduction and the screen's, on a 1024 x 768 screen.
 TEST_F(PictureLoadTest, ReducesForTheScreen)
 {
     struct Case {
         int width, height;
         UINT maxWidth, maxHeight;
-        UINT decodedWidth, decodedHeight;
         UINT bitmapWidth, bitmapHeight;
     };
     const Case cases[] = {
-        {1024, 768, 1024, 768, 1024, 768, 1024, 768},  // exactly the screen
-        {1500, 700, 1024, 768, 1500, 700, 1500, 700},  // wider only: no reduction
-        {900, 1200, 0, 0, 900, 1200, 900, 1200},       // taller only, no limits
-        // 4:3 at three times the limits: d = 3, factor 2, then fitted to the height.
-        {3072, 2304, 1024, 768, 1536, 1152, 1024, 768},
-        {1024, 768, 128, 96, 128, 96, 128, 96},          // d = 8
-        {2047, 1535, 1024, 768, 2047, 1535, 1024, 767},  // d = 1, relatively wide: fitted to the width
-        {1300, 2400, 1024, 768, 650, 1200, 650, 1200},   // d = 3 from the height, then one side only
-        {2000, 2000, 0, 0, 2000, 2000, 768, 768},        // relatively tall: fitted to the height
-        {1200, 6000, 0, 0, 1200, 6000, 1024, 5120},      // tall panorama: fitted to the width
+        {1024, 768, 1024, 768, 1024, 768},  // exactly the screen
+        {1500, 700, 1024, 768, 1500, 700},  // wider only: no reduction
+        {900, 1200, 0, 0, 900, 1200},       // taller only, no limits
+        // 4:3 at three times the limits: d = 3, factor 2 (1536 x 1152), then fitted to the height.
+        {3072, 2304, 1024, 768, 1024, 768},
+        {1024, 768, 128, 96, 128, 96},     // d = 8
+        {2047, 1535, 1024, 768, 1024, 767},  // d = 1, relatively wide: fitted to the width
+        {1300, 2400, 1024, 768, 650, 1200},  // d = 3 from the height (650 x 1200), then one side only
+        {2000, 2000, 0, 0, 768, 768},        // relatively tall: fitted to the height
+        {1200, 6000, 0, 0, 1024, 5120},      // tall panorama: fitted to the width
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -60,9 +59,11 @@ TEST_F(PictureLoadTest, ReducesForTheScreen)
         TestPicture decoder;
         decoder.SetMaxSize(c.maxWidth, c.maxHeight);
         decoder.m_strFile = path.c_str();
-        EXPECT_NE(decoder.Decode(), nullptr);
-        EXPECT_EQ(decoder.m_nWidth, c.decodedWidth);
-        EXPECT_EQ(decoder.m_nHeight, c.decodedHeight);
+        BYTE* bits = decoder.Decode();
+        EXPECT_NE(bits, nullptr);
+        delete[] bits;
+        EXPECT_EQ(decoder.m_nWidth, c.bitmapWidth);
+        EXPECT_EQ(decoder.m_nHeight, c.bitmapHeight);
 
         // Loading alone: without a device context nothing is drawn.
         TestPicture picture;
@@ -100,7 +101,7 @@ TEST_F(PictureLoadTest, PanoramaFollowsTheOwnersRatio)
     ordinary.SetPanoramaRatio(&ratio);
     ordinary.SetMaxSize(1024, 768);
     ordinary.m_strFile = path.c_str();
-    ordinary.Decode();
+    delete[] ordinary.Decode();
     EXPECT_EQ(ordinary.m_nWidth, 1500u);  // d = 5, factor 4
     EXPECT_EQ(ordinary.m_nHeight, 250u);
 }
