@@ -7,7 +7,8 @@ namespace {
 using ExifThumbnailTest = PictureTest;
 
 // A preview comes from the camera's thumbnail only when it may stand for the picture: large
-// enough, in the picture's proportions, and recorded for a frame of the picture's own size.
+// enough, in the picture's proportions, and recorded for a frame of the picture's own size;
+// on the decoding threads and in the picture object alike.
 TEST_F(ExifThumbnailTest, OnlyAThumbnailThatStandsForThePictureMakesThePreview)
 {
     struct Case {
@@ -39,6 +40,19 @@ TEST_F(ExifThumbnailTest, OnlyAThumbnailThatStandsForThePictureMakesThePreview)
         EXPECT_EQ((middle & 0xFF) > 128, c.used);  // blue
         EXPECT_EQ((middle >> 16) > 128, !c.used);
         EXPECT_EQ(bitmap.nWidth, c.used ? UINT(c.thumbnailWidth) : 150u);
+        // The picture object's own decode, as when a changed file is decoded again for its
+        // cell, makes the same preview.
+        TestPicture preview;
+        preview.SetPreviewMode(true);
+        preview.SetPreviewsFromExif(c.fromExif);
+        preview.SetMaxSize(99, 66);
+        preview.SetArea(0, 0, 99, 66);
+        preview.Show(path.c_str());
+        ASSERT_NE(preview.GetBits(), nullptr);
+        EXPECT_EQ(preview.m_nWidth, bitmap.nWidth);
+        EXPECT_EQ(preview.m_nHeight, bitmap.nHeight);
+        EXPECT_TRUE(preview.m_nWidth == bitmap.nWidth &&
+                    SamePixels(preview.GetBits(), bitmap.pBits, bitmap.nWidth, bitmap.nHeight));
         delete[] bitmap.pBits;
     }
 }
