@@ -166,6 +166,9 @@ void RunModalLoop(const std::function<bool()>& finished)
         if (DeliverOne())
             continue;
         RunIdle();
+        // Idle work goes on while the user reads the question.
+        if (!finished() && !state.quit && RunOneIdleTask())
+            continue;
         if (!finished() && NothingWaits() && !state.quit)
             WaitForInput();
     }
@@ -185,6 +188,16 @@ void PumpUntilIdle()
             break;
         ++round;
     }
+}
+
+void PumpUntilIdleTasks()
+{
+    WindowSystem::EnsureStarted();
+    do {
+        while (DeliverOne()) {
+        }
+        RunIdle();
+    } while (!NothingWaits());
 }
 
 void PumpFor(std::uint64_t ms)

@@ -29,6 +29,8 @@ int RunMessageLoop();
 void RunModalLoop(const std::function<bool()>& finished);
 // Delivers everything that waits, then runs idle and presents; never waits for the clock.
 void PumpUntilIdle();
+// The same without idle tasks: the screen as it stands before idle work begins.
+void PumpUntilIdleTasks();
 // Headless only: advances the virtual clock by ms, stopping at every timer's due time to
 // deliver it, pumping until idle at each step.
 void PumpFor(std::uint64_t ms);

@@ -1,6 +1,7 @@
 #include "tests/window/Recorder.h"
 
 #include "platform/window/MessageBox.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Screen.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WndDC.h"
@@ -89,6 +90,24 @@ TEST_F(DrawnMessageBoxTest, KeysAnswerAndNeverReachTheWindowBehind)
     Screen().Key('Y');
     PumpUntilIdle();
     EXPECT_EQ(log, (Log{"w key89", "w 257"}));
+}
+
+// Idle work (decodes handed to the threads, previews decoded one a turn) goes on while a box
+// waits for its answer, as it does in the program's own loop.
+TEST_F(DrawnMessageBoxTest, IdleTasksRunWhileTheBoxWaits)
+{
+    int ran = 0;
+    PostIdleTask([&ran] { ++ran; });
+    PostIdleTask([&ran] { ++ran; });
+    // The answer comes a second later on the virtual clock.
+    static DrawnBoxScreen* screen;
+    screen = &Screen();
+    wnd.SetTimer(1, 1000, [](HWND window, UINT, UINT_PTR id, DWORD) {
+        CWnd::FromHandle(window)->KillTimer(id);
+        screen->Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(AfxMessageBox("Delete?", MB_YESNO), IDNO);
+    EXPECT_EQ(ran, 2);
 }
 
 TEST_F(DrawnMessageBoxTest, TheBoxRestoresWhatWasUnderItAndWhatWasDrawnThere)

@@ -92,14 +92,7 @@ void AppTest::Pump() { PumpUntilIdle(); }
 
 void AppTest::PumpFor(int ms) { ::PumpFor(static_cast<std::uint64_t>(ms)); }
 
-// A modal loop runs no idle task. It ends once it has shown the screen and begun to wait for
-// input; the virtual time of that wait is taken back, so that no timer comes sooner.
-void AppTest::Deliver()
-{
-    const std::uint64_t now = screen->Now();
-    RunModalLoop([&] { return screen->Now() != now; });
-    screen->SetClock(now);
-}
+void AppTest::Deliver() { PumpUntilIdleTasks(); }
 
 void AppTest::Key(UINT virtualKey)
 {
