@@ -44,7 +44,8 @@ public:
 
 protected:
     // The pictures the next step either way shows, the way of the last step first; none
-    // when the list has no other picture.
+    // when the list has no other picture. Called once a show: it takes the current picture
+    // as the one shown, from which the next call tells the way of the step.
     void ReadAheadPaths(CString& first, CString& second);
     void FillAround(CDC* pDC, const CRect& client, const CString& path);
     bool m_bReadAhead = false;
