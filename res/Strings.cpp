@@ -15,7 +15,7 @@ const StringEntry kStrings[] = {
     {32776, "\nInfo (F1)"},
     {32777, "Set your display resolution to 640x480 or higher."},
     {32779,
-     "\tDisplay pictures:\r\tSelect a folder in the view on the right side.\rHold the Ctrl key when "
+     "\tDisplay pictures:\r\tSelect a folder in the view on the left side.\rHold the Ctrl key when "
      "selecting a folder to\rinclude all pictures in sub directories.\nGo to the previous picture by "
      "pressing \"Backspace\",\rleft arrow key or down arrow key.\nOr use the right/middle mouse button "
      "to display the\rnext/previous picture.\n\tView:\r\tSwitch to full screen by pressing "

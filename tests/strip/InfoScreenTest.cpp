@@ -76,7 +76,7 @@ TEST_F(InfoScreenTest, HelpPageLinesStandAtTheirRowsInTheirFonts)
     Key(VK_RIGHT);
     EXPECT_TRUE(RowIsGround(12));
     EXPECT_TRUE(ShowsText(5, 13, "Display pictures:", 16, Black));
-    EXPECT_TRUE(ShowsText(5, 31, "Select a folder in the view on the right side.", 14, Black, true));
+    EXPECT_TRUE(ShowsText(5, 31, "Select a folder in the view on the left side.", 14, Black, true));
     EXPECT_TRUE(ShowsText(5, 74, "Go to the previous picture by pressing \"Backspace\",", 14, Black, true));
     EXPECT_TRUE(ShowsText(5, 139, "View:", 16, Black));
     EXPECT_TRUE(ShowsText(5, 157, "Switch to full screen by pressing \"F11\",", 14, Black, true));
