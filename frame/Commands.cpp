@@ -3,6 +3,9 @@
 #include "frame/CommandIds.h"
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
+#include "strip/PreView.h"
+
+#include <utility>
 
 namespace {
 struct Command {
@@ -19,7 +22,7 @@ const Command kCommands[] = {
      [](const CMainFrame& frame) { return frame.m_bHavePictures || frame.m_bWindowed == 0; }},
     {ID_NEXT_PICTURE, &CMainFrame::NextPicture, HavePictures},
     {ID_PREVIOUS_PICTURE, &CMainFrame::PreviousPicture, HavePictures},
-    {ID_INFO, &CMainFrame::ShowInfo, [](const CMainFrame& frame) { return !frame.m_bAutoShow; }},
+    {ID_INFO, &CMainFrame::ToggleInfo, [](const CMainFrame& frame) { return !frame.m_bAutoShow; }},
     {ID_TOGGLE_TREE, &CMainFrame::ToggleTree,
      [](const CMainFrame& frame) { return frame.m_bInfoShown || frame.m_bHavePictures; }},
     {ID_START_AUTO_SHOW, &CMainFrame::StartAutoShow,
@@ -52,9 +55,17 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-// The list is gone afterwards: pictures come back only with the next folder.
+// The list is put aside while the info screen is up (the strip draws the screen's two cells
+// instead of previews); LeaveInfo gives it back, a folder loaded meanwhile replaces it.
 void CMainFrame::ShowInfo()
 {
+    // Also a repaint of the info screen comes here; only the first puts the list aside.
+    if (!m_bInfoShown) {
+        m_InfoPictures = std::move(m_Pictures);
+        m_nInfoCurrent = m_nCurrent;
+        m_strInfoShown = m_pPictureView->m_strPath;
+        m_nInfoCell = m_pPreView->m_nCurCell;
+    }
     m_Pictures.RemoveAll();
     m_bHavePictures = FALSE;
     m_nCurrent = 0;
@@ -62,4 +73,25 @@ void CMainFrame::ShowInfo()
     m_pPictureView->m_strPath.Empty();
     UpdateTitle();
     m_pPictureView->OpenInfoScreen();
+}
+
+void CMainFrame::LeaveInfo()
+{
+    m_Pictures = std::move(m_InfoPictures);
+    m_InfoPictures.RemoveAll();
+    m_nCount = m_Pictures.GetSize();
+    m_bHavePictures = m_nCount != 0;
+    m_nCurrent = m_bHavePictures ? m_nInfoCurrent : 0;
+    m_pPreView->m_nCurCell = m_nInfoCell;
+    // Drawing the previews ends the info screen, as a folder loaded does.
+    m_pPreView->DrawPreviews();
+    m_pPictureView->ShowPicture(m_bHavePictures ? m_strInfoShown : CString());
+}
+
+void CMainFrame::ToggleInfo()
+{
+    if (m_bInfoShown)
+        LeaveInfo();
+    else
+        ShowInfo();
 }

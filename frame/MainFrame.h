@@ -58,6 +58,9 @@ public:
 
     // Commands.
     void ShowInfo();
+    // The info command again, or Escape: the list that ShowInfo put aside comes back.
+    void LeaveInfo();
+    void ToggleInfo();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
 
     CPicture m_Picture;
@@ -77,6 +80,12 @@ public:
 
     BYTE m_bInfoShown = FALSE;
     int m_nInfoPage = 0;
+    // The place that the info screen put aside: the list, its current picture, the picture
+    // shown and the strip's selected cell.
+    CStringArray m_InfoPictures;
+    int m_nInfoCurrent = 0;
+    CString m_strInfoShown;
+    int m_nInfoCell = 0;
 
     // The preview row is this much higher than a preview: the film's sprocket rows.
     static constexpr int kPreViewRowExtra = 28;

@@ -30,8 +30,13 @@ void CMainFrame::PreviousPicture()
 
 void CMainFrame::HandleKey(UINT nChar, UINT, UINT)
 {
-    // While the info screen is up every key turns its pages; the list is empty then.
+    // While the info screen is up every key but Escape turns its pages; the list is put aside
+    // then, and Escape gives it back (in full screen the next Escape leaves full screen).
     if (m_bInfoShown) {
+        if (nChar == VK_ESCAPE) {
+            LeaveInfo();
+            return;
+        }
         if (nChar == VK_BACK || nChar == VK_LEFT || nChar == VK_DOWN)
             m_pPictureView->PreviousInfoPage();
         else

@@ -83,7 +83,8 @@ BOOL CSelectionView::IsDivertedKey(UINT nChar)
 // These keys step the pictures as in the other panes; the tree's selection stays.
 void CSelectionView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (!IsDivertedKey(nChar)) {
+    // Escape leaves the info screen also from here, where the keys are on a first run.
+    if (!IsDivertedKey(nChar) && !(nChar == VK_ESCAPE && m_pFrame->m_bInfoShown)) {
         CTreeView::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/window/WndDC.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -213,6 +214,74 @@ TEST_F(InfoScreenTest, F1OpensItOnlyWhileNoAutomaticShowRuns)
     EXPECT_EQ(Frame().m_nCount, 0);
     EXPECT_FALSE(Frame().m_bHavePictures);
     EXPECT_TRUE(ShowsTitlePage());
+}
+
+// Escape, or F1 again, gives back the place the info screen put aside.
+struct LeaveCase {
+    UINT key;
+    const char* viewMode;
+};
+
+class LeaveInfo : public InfoScreenTest, public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    void SetUp() override {}
+};
+
+TEST_P(LeaveInfo, GivesBackTheListThePictureAndTheStripsFrame)
+{
+    const LeaveCase c = GetParam();
+    WriteSettings();
+    WritePictures(7, 2 * W, 2 * H);
+    ASSERT_TRUE(Start({"path", "$DIR", "viewmode", c.viewMode}, kStripWidth600, 768));
+    const bool windowed = Frame().m_bWindowed == 1;
+    Key(VK_SPACE);
+    Key(VK_SPACE);
+    ASSERT_EQ(Shown(), 3);
+    const std::vector<int> framed = FramedCells();
+    const int inFirstCell = IndexInCell(0);
+
+    Key(VK_F1);
+    Key(VK_RIGHT);
+    ASSERT_TRUE(Frame().m_bInfoShown);
+    ASSERT_EQ(Frame().m_nCount, 0);
+    Key(c.key);
+    EXPECT_FALSE(Frame().m_bInfoShown);
+    EXPECT_EQ(Frame().m_nCount, 7);
+    EXPECT_EQ(Frame().m_nCurrent, 2);
+    EXPECT_EQ(Shown(), 3);
+    EXPECT_EQ(Frame().m_bWindowed == 1, windowed);
+    EXPECT_TRUE(Near(ScreenColour(ViewCentre().x, ViewCentre().y), ColourOf(2), 30));
+    if (windowed) {
+        EXPECT_EQ(FramedCells(), framed);
+        EXPECT_EQ(IndexInCell(0), inFirstCell);
+    }
+    // The pictures step on from there.
+    Key(VK_SPACE);
+    EXPECT_EQ(Shown(), 4);
+    // In full screen the next Escape goes back to the window.
+    if (!windowed) {
+        Key(VK_ESCAPE);
+        EXPECT_EQ(Frame().m_bWindowed, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeaveInfo,
+                         ::testing::Values(LeaveCase{VK_ESCAPE, "browserview"}, LeaveCase{VK_F1, "browserview"},
+                                           LeaveCase{VK_ESCAPE, "fullscreen"}, LeaveCase{VK_F1, "fullscreen"}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) {
+                             return std::string(info.param.key == VK_ESCAPE ? "Escape" : "F1") + "In" +
+                                    info.param.viewMode;
+                         });
+
+TEST_F(InfoScreenTest, WithoutAListEscapeLeavesItToTheEmptyView)
+{
+    Key(VK_F1);
+    ASSERT_TRUE(Frame().m_bInfoShown);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Frame().m_bInfoShown);
+    EXPECT_EQ(Frame().m_nCount, 0);
+    EXPECT_EQ(ViewPixel(5, 20), White);
+    EXPECT_EQ(Frame().m_bWindowed, 1);
 }
 
 // Each test starts Tavilon itself, on settings that have never been written.
