@@ -111,13 +111,16 @@ TEST_F(Installed, DesktopFilesAreWhereDesktopsLook)
     EXPECT_GT(fs::file_size(Prefix("share/icons/hicolor/scalable/apps/tavilon.svg")), 0u);
     // The man page reads without a warning and tells the command line.
     const std::string page = home / "page.txt";
-    ASSERT_TRUE(Shell("MANWIDTH=80 man --warnings -l " + Quoted(Prefix("share/man/man1/tavilon.1")) + " > " +
+    ASSERT_TRUE(Shell("MANWIDTH=80 man --warnings -l " + Quoted(Prefix("share/man/man1/tavilon.1.gz")) + " > " +
                     Quoted(page) + " 2> " + Quoted(home / "warnings.txt")));
     EXPECT_EQ(fs::file_size(home / "warnings.txt"), 0u);
     EXPECT_TRUE(Shell("grep -q 'tavilon \\[FOLDER | PICTURE\\]' " + Quoted(page)));
+    // Software centres list it from its metainfo.
+    EXPECT_TRUE(Shell("appstreamcli validate --no-net --pedantic " +
+                      Quoted(Prefix("share/metainfo/org.tavilon.tavilon.metainfo.xml")) + " > /dev/null"));
 }
 
-TEST_F(Installed, DebianPackageNamesTheLibrariesItNeeds)
+TEST_F(Installed, DebianPackageNamesItsLibrariesAndPassesTheDistributionsChecks)
 {
     const std::string out = home.MakeDir("package");
     ASSERT_TRUE(Shell("cd " + Quoted(out) + " && " + Quoted(TAVILON_CPACK) + " --config " + Quoted(std::string(TAVILON_BUILD_DIR) + "/CPackConfig.cmake") +
@@ -132,4 +135,6 @@ TEST_F(Installed, DebianPackageNamesTheLibrariesItNeeds)
     for (const char* library : {"libsdl2", "libjpeg62-turbo", "libglib2.0", "libpng16", "libfreetype", "libfontconfig"})
         EXPECT_TRUE(Shell("grep -q " + std::string(library) + " " + Quoted(depends))) << library;
     EXPECT_TRUE(Shell("dpkg-deb -c " + Quoted(deb) + " | grep -q ' ./usr/bin/tavilon$'"));
+    // The distribution's own checks find nothing to complain of.
+    EXPECT_TRUE(Shell("lintian --fail-on error,warning " + Quoted(deb) + " 2> /dev/null"));
 }
