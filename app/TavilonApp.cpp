@@ -8,6 +8,7 @@
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
 #include "platform/afx/DocTemplate.h"
+#include "platform/files/FileAttributes.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Screen.h"
 #include "res/ProgramResources.h"
@@ -50,7 +51,16 @@ BOOL CTavilonApp::InitInstance()
     // folder by the path of the item it selects; that folder is loaded here.
     if (!frame.m_strFolder.IsEmpty()) {
         frame.m_bStartupLoad = TRUE;
-        frame.m_pSelectionView->m_pNamespace->SelectTreePath(frame.m_strFolder);
+        CNamespaceTree& tree = *frame.m_pSelectionView->m_pNamespace;
+        tree.SelectTreePath(frame.m_strFolder);
+        // A folder named by its own path (the command line's) is selected too, so that the
+        // tree shows where the pictures come from and the next start returns there; the list
+        // keeps the path as given.
+        if (!tree.m_pTree->GetSelectedItem() && GetFileAttributesA(frame.m_strFolder) == FILE_ATTRIBUTE_DIRECTORY) {
+            const CString folder = frame.m_strFolder;
+            tree.SelectFolderPath(folder);
+            frame.m_strFolder = folder;
+        }
         frame.LoadFolder(frame.m_strFolder, frame.m_bIncludeSubdirs);
         ShowStartPicture(frame);
     }

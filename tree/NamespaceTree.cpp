@@ -148,9 +148,10 @@ int CNamespaceTree::CompareItems(LPARAM data1, LPARAM data2, LPARAM)
     return FAILED(order) ? 0 : static_cast<short>(HRESULT_CODE(order));
 }
 
-BOOL CNamespaceTree::GetSelectedFolderPath(CString& path)
+BOOL CNamespaceTree::GetSelectedFolderPath(CString& path) { return GetItemFolderPath(m_pTree->GetSelectedItem(), path); }
+
+BOOL CNamespaceTree::GetItemFolderPath(HTREEITEM item, CString& path)
 {
-    const HTREEITEM item = m_pTree->GetSelectedItem();
     if (!item)
         return FALSE;
     const FolderItemData* record = RecordOf(static_cast<LPARAM>(m_pTree->GetItemData(item)));

@@ -28,6 +28,7 @@ public:
     void SortChildren(HTREEITEM item);
     static int CompareItems(LPARAM data1, LPARAM data2, LPARAM sortValue);
     BOOL GetSelectedFolderPath(CString& path);
+    BOOL GetItemFolderPath(HTREEITEM item, CString& path);
 
     // The reflected notifications; the result lets the control go on.
     void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
@@ -40,6 +41,9 @@ public:
     void AppendTreePath(HTREEITEM item);
     void SelectTreePath(const CString& target);
     void SelectTreePathFrom(HTREEITEM item);
+    // Selects the item of a file-system folder, opening the levels on the way; FALSE, with
+    // nothing selected, when the tree does not reach it.
+    BOOL SelectFolderPath(const CString& folder);
 
     CTreeCtrl* m_pTree;
     CString m_strTreePath;

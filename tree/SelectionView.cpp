@@ -28,11 +28,16 @@ void CSelectionView::OnInitialUpdate()
 
 void CSelectionView::OnDestroy()
 {
-    CRegistryKey key;
-    key.Create(HKEY_CURRENT_USER, kSettingsKey);
-    key.Open(HKEY_CURRENT_USER, kSettingsKey);
-    key.SetString(kLastUsedFolder, m_pNamespace ? m_pNamespace->GetTreePath() : CString());
-    key.Close();
+    // With nothing selected (a folder the tree does not reach was shown) the folder stored
+    // stays, rather than a next start that shows nothing.
+    const CString treePath = m_pNamespace ? m_pNamespace->GetTreePath() : CString();
+    if (!treePath.IsEmpty()) {
+        CRegistryKey key;
+        key.Create(HKEY_CURRENT_USER, kSettingsKey);
+        key.Open(HKEY_CURRENT_USER, kSettingsKey);
+        key.SetString(kLastUsedFolder, treePath);
+        key.Close();
+    }
     CTreeView::OnDestroy();
 }
 

@@ -37,11 +37,11 @@ protected:
     std::string Home(const std::string& relative) const { return home / relative; }
     std::string B() const { return Home("b"); }
 
-    // Pictures p001.jpg... in Pics beside b, and Home open in the tree.
+    // Pictures p001.jpg... in Pics beside b; the tree is open down to Pics.
     void StartInPics(int count)
     {
         StartWithPictures(count);
-        ClickAt(InputEvent::Left, TreeButtonPoint(TreeItem("Home/")));
+        ASSERT_TRUE(TreeCtrl().GetItemState(TreeItem("Home/"), TVIS_EXPANDED));
     }
     void EmptyB() const
     {
@@ -156,7 +156,6 @@ TEST_F(DragTest, MovingTheOnlyPictureKeepsItsNameAndEmptiesViewAndStrip)
     home.MakeDir("Pics");
     WriteJpeg(Folder() + "/IMG_01.JPG", 64, 48, JpegColor::Rgb, SolidRgb(200, 30, 30));
     ASSERT_TRUE(Start({"path", "$DIR"}));
-    ClickAt(InputEvent::Left, TreeButtonPoint(TreeItem("Home/")));
     ASSERT_EQ(Frame().m_nCount, 1);
 
     Drag(OnItem(TreeItem("Home/b/")));
@@ -306,8 +305,6 @@ TEST_F(DragTest, HoldingTheCursorNearAnEdgeOfTheTreeScrollsItALineEvery100ms)
     for (int i = 10; i < 70; ++i)
         home.MakeDir(std::to_string(i));
     StartInPics(1);
-    for (int i = 0; i < 20; ++i)
-        Tree().SendMessage(WM_VSCROLL, SB_LINEDOWN);
     auto topRow = [this] {
         int row = 0;
         for (HTREEITEM item = Tree().GetRootItem(); item && item != Tree().GetFirstVisibleItem();
@@ -315,6 +312,11 @@ TEST_F(DragTest, HoldingTheCursorNearAnEdgeOfTheTreeScrollsItALineEvery100ms)
             ++row;
         return row;
     };
+    // The tree starts scrolled to the folder shown.
+    for (int i = 0; i < 100 && topRow() > 0; ++i)
+        Tree().SendMessage(WM_VSCROLL, SB_LINEUP);
+    for (int i = 0; i < 20; ++i)
+        Tree().SendMessage(WM_VSCROLL, SB_LINEDOWN);
     ASSERT_EQ(topRow(), 20);
     const CRect tree = Tree().ClientRectOnScreen();
     // Beside the labels, so that no item is selected (and scrolled into view) on the way.
@@ -496,7 +498,6 @@ TEST_F(DragTest, AFullFileSystemElsewhereLosesNothing)
         const std::string bytes = ReadWholeFile(source);
         ASSERT_GT(bytes.size(), 16u * 1024);
         ASSERT_TRUE(Start({"path", "$DIR"}));
-        ClickAt(InputEvent::Left, TreeButtonPoint(TreeItem("Home/")));
 
         Drag(OnItem(TreeItem("Home/b/")), copy);
 

@@ -69,7 +69,7 @@ TEST_F(AppTest, FullScreenIsLeftWithoutPictures)
         {"started on a missing folder, Escape", missingFolder, VK_ESCAPE},
         {"the last picture deleted, Escape", lastDeleted, VK_ESCAPE},
         {"the last picture deleted, F11", lastDeleted, VK_F11},
-        {"the info screen opened, Escape", infoScreen, VK_ESCAPE},
+        {"the info screen opened, F11", infoScreen, VK_F11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -197,7 +197,7 @@ TEST_F(FolderTreeTest, WheelStepsTheStripFrame)
 }
 
 // The selected folder's tree path is written at the end and found again at the next start,
-// also when its last level has gone; a command-line folder needs no item of the tree.
+// also when its last level has gone, and also for a folder named on the command line.
 TEST_F(FolderTreeTest, TheLastFolderIsFoundAgain)
 {
     WriteSettings();
@@ -225,12 +225,55 @@ TEST_F(FolderTreeTest, TheLastFolderIsFoundAgain)
     EXPECT_EQ(SelectedPath(), "");
     EXPECT_EQ(Frame().m_nCount, 0);
     TearDown();
-    EXPECT_NE(settings.FileText().find(LastUsedFolderLine("")), std::string::npos) << settings.FileText();
+    // Nothing selected: the folder stored stays for the next start.
+    EXPECT_NE(settings.FileText().find(LastUsedFolderLine("Elsewhere/a/")), std::string::npos) << settings.FileText();
 
+    // A folder named by its path is selected in the tree, and remembered.
     WriteSettings(LastUsedFolderLine("Home/a/") + "\n");
     ASSERT_TRUE(Start({"path", home / "x"}));
-    EXPECT_EQ(TreeCtrl().GetSelectedItem(), nullptr);
+    EXPECT_EQ(SelectedPath(), "Home/x/");
     EXPECT_EQ(Listed(), (Names{"x1.jpg"}));
+    TearDown();
+    EXPECT_NE(settings.FileText().find(LastUsedFolderLine("Home/x/")), std::string::npos) << settings.FileText();
 }
 
+}
+
+// A folder opened from the command line (a folder, path, or a picture as a file manager passes
+// it) is selected in the tree through Home or "File System", and the next start without words
+// returns there; one the tree cannot reach leaves the folder stored as it was.
+TEST_F(FolderTreeTest, TheFolderOpenedFromTheCommandLineIsTheFolderRemembered)
+{
+    TempDir outside;
+    outside.WriteFile("o/o1.jpg", EncodeJpeg(32, 24, JpegColor::Rgb, SolidRgb(200, 100, 50)));
+    home.WriteFile(".hidden/h/h1.jpg", EncodeJpeg(32, 24, JpegColor::Rgb, SolidRgb(200, 100, 50)));
+    std::string outsidePath = std::filesystem::canonical(outside.path()).string();
+    std::string outsideTreePath = "Computer/File System" + outsidePath + "/o/";
+    struct {
+        std::vector<std::string> words;
+        std::string selected;  // empty: nothing
+        Names listed;
+    } cases[] = {
+        {{home / "x/y"}, "Home/x/y/", {"y1.jpg", "y2.jpg"}},
+        {{"path", home / "x/y/"}, "Home/x/y/", {"y1.jpg", "y2.jpg"}},
+        {{home / "x/y/y2.jpg"}, "Home/x/y/", {"y1.jpg", "y2.jpg"}},
+        {{outside / "o"}, outsideTreePath, {"o1.jpg"}},
+        {{home / ".hidden/h"}, "", {"h1.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        WriteSettings(LastUsedFolderLine("Home/a/") + "\n");
+        ASSERT_TRUE(Start(c.words));
+        EXPECT_EQ(SelectedPath(), c.selected);
+        EXPECT_EQ(Listed(), c.listed);
+        EXPECT_EQ(ShownName(), c.words.back().find(".jpg") != std::string::npos ? "y2.jpg" : c.listed[0]);
+        TearDown();
+        const std::string remembered = c.selected.empty() ? "Home/a/" : c.selected;
+        EXPECT_NE(settings.FileText().find(LastUsedFolderLine(remembered)), std::string::npos) << settings.FileText();
+
+        ASSERT_TRUE(Start({}));
+        EXPECT_EQ(SelectedPath(), remembered);
+        EXPECT_EQ(Listed(), c.selected.empty() ? (Names{"a1.jpg", "a2.jpg"}) : c.listed);
+        TearDown();
+    }
 }

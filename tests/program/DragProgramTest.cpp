@@ -17,13 +17,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Where the default layout puts things on a 1024 x 768 screen: the middle of the picture view,
-// and in the tree (rows of 18 pixels from y = 30) the expand button of Home on the first row,
-// the label of its first child b on the second, and the fourth row, which Computer takes once
-// Home is open.
+// and in the tree (rows of 18 pixels from y = 30), with Home open down to the folder shown,
+// the label of Home's first child b on the second row, and the fourth row, which Computer
+// takes.
 constexpr int kViewX = 601;
 constexpr int kViewY = 450;
-constexpr int kHomeButtonX = 9;
-constexpr int kHomeButtonY = 39;
 constexpr int kLabelBX = 62;
 constexpr int kLabelBY = 57;
 constexpr int kFourthRowY = 93;
@@ -64,9 +62,8 @@ TEST_P(DragProgram, MovesOntoAFolderOfTheTreeAndCopiesWithCtrl)
     const std::string redBytes = ReadWholeFile(red);
     ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[0]); })) << "the first picture never showed";
 
-    // Home opened by its button: its folders b and Pics come below it, Computer moves down.
-    Click(kHomeButtonX, kHomeButtonY);
-    ASSERT_TRUE(WaitUntil([](const Shot& s) { return DarkPixelInRow(s, kFourthRowY); })) << "Home did not open";
+    // The tree is open down to the folder shown: b and Pics below Home, Computer moved down.
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return DarkPixelInRow(s, kFourthRowY); })) << "Home is not open";
 
     // The move: the drag marks b as it passes over it, and the release there drops onto it.
     MoveTo(kViewX, kViewY);

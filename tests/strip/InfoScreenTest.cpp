@@ -175,7 +175,7 @@ TEST_F(InfoScreenTest, RepaintKeepsItAndLoadingAFolderEndsIt)
 {
     TearDown();
     WritePictures(3, 2 * W, 2 * H);
-    ASSERT_TRUE(Start({"path", "$DIR"}));
+    ASSERT_TRUE(Start());
     Key(VK_F1);
     Key(VK_RIGHT);
     EXPECT_EQ(Frame().m_nCount, 0);

@@ -40,6 +40,7 @@ TEST_F(PictureFirst, TheFirstPictureIsShownBeforeAnyPreview)
         SCOPED_TRACE(clicked ? "a folder clicked in the tree" : "the start folder");
         WritePictures(20, 2 * W, 2 * H);
         if (clicked) {
+            WriteSettings();
             ASSERT_TRUE(Start({}));
             ASSERT_EQ(Frame().m_nCount, 0);
             OpenHomeInTheTree();
