@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -99,6 +100,32 @@ TEST_P(FolderTreeProgram, PicksFoldersAndFindsTheLastOneAgain)
         const std::uint32_t behind = s.At(LabelLeft(1) + 1, RowTop(1) + 2);
         return RowShows(s, 1, 1) && behind != kWhite;
     })) << "photos is not selected";
+}
+
+// A picture opened as a file manager opens it: its folder is selected in the tree, the info
+// screen gives the picture back, and the folder is the one the next start returns to.
+TEST_P(FolderTreeProgram, APictureOpenedFromOutsideKeepsItsPlace)
+{
+    StartOnScreen({m_home / "photos/trip/c-green.jpg"});
+    ASSERT_TRUE(WaitForPicture(kGreen)) << "the picture opened is not shown";
+    EXPECT_TRUE(WaitUntil([](const Shot& s) {
+        const std::uint32_t behind = s.At(LabelLeft(2) + 1, RowTop(2) + 2);
+        return RowShows(s, 2, 2) && behind != kWhite;
+    })) << "trip is not selected";
+    ASSERT_TRUE(WaitForKeyboardFocus());
+
+    Press(XK_F1);
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return !NearPixel(s.At(kViewCentreX, kViewCentreY), kGreen); }))
+        << "the info screen did not open";
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitForPicture(kGreen)) << "Escape did not give the picture back";
+
+    m_program->Signal(SIGTERM, 20000);
+    ASSERT_TRUE(Ends());
+    const std::string settings = SettingsText();
+    EXPECT_NE(settings.find("\"LastUsedFolder\"=\"Home/photos/trip/\""), std::string::npos) << settings;
+    StartOnScreen();
+    EXPECT_TRUE(WaitForPicture(kRed)) << "the next start did not return to trip";
 }
 
 INSTANTIATE_TEST_SUITE_P(RealScreen, FolderTreeProgram, testing::Values(false, true), WindowManagerName);
