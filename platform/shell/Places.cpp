@@ -46,18 +46,21 @@ std::string ParseUserDir(const std::string& value, const std::string& home)
     return text.starts_with("/") ? text : "";
 }
 
-std::string UserDir(const std::string& home, const std::string& key)
+// The folder that user-dirs.dirs names for the key; without a line that names one (or
+// without the file) the default folder of that name in the home folder.
+std::string UserDir(const std::string& home, const std::string& key, const char* defaultName)
 {
     std::string config = Environment("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/')
         config = home + "/.config";
     std::ifstream in(config + "/user-dirs.dirs");
-    std::string line, found;
+    std::string line, found = home + "/" + defaultName;
     while (std::getline(in, line)) {
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line.compare(start, key.size() + 1, key + "=") != 0)
             continue;
-        found = ParseUserDir(line.substr(start + key.size() + 1), home);
+        if (std::string dir = ParseUserDir(line.substr(start + key.size() + 1), home); !dir.empty())
+            found = dir;
     }
     return found;
 }
@@ -84,10 +87,15 @@ std::vector<ItemEntry> DesktopEntries()
     if (haveHome)
         entries.push_back({ItemKind::Home, RemoteFlag(table, home), home});
     if (!home.empty()) {
-        for (auto [key, kind] : {std::pair{"XDG_DESKTOP_DIR", ItemKind::Desktop},
-                                 std::pair{"XDG_PICTURES_DIR", ItemKind::Pictures}}) {
-            std::string dir = UserDir(home, key);
-            if (!dir.empty() && IsDirectory(dir) && !(haveHome && SameFile(dir, home)))
+        struct UserFolder {
+            const char* key;
+            const char* defaultName;
+            ItemKind kind;
+        };
+        for (auto [key, defaultName, kind] : {UserFolder{"XDG_DESKTOP_DIR", "Desktop", ItemKind::Desktop},
+                                              UserFolder{"XDG_PICTURES_DIR", "Pictures", ItemKind::Pictures}}) {
+            std::string dir = UserDir(home, key, defaultName);
+            if (IsDirectory(dir) && !(haveHome && SameFile(dir, home)))
                 entries.push_back({kind, RemoteFlag(table, dir), dir});
         }
     }

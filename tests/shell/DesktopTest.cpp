@@ -7,34 +7,47 @@ namespace {
 using DesktopTest = ShellTest;
 
 struct DesktopCase {
+    const char* label;
     const char* userDirs;  // null: no user-dirs.dirs
     NameList expected;
+    const char* pictures;  // the folder of Pictures in the home folder, when it is listed
 };
 
 class DesktopItems : public ShellTest, public ::testing::WithParamInterface<DesktopCase> {};
 
 }
 
-// Desktop and Pictures are listed only when they exist and are not the home folder itself.
+// Desktop and Pictures are listed only when they exist and are not the home folder itself;
+// where user-dirs.dirs names no folder (or there is none), the folders of those names are.
 TEST_P(DesktopItems, InTheirOrder)
 {
     MakeDir("Desktop");
+    MakeDir("Pictures");
     MakeDir("Bilder");
     if (GetParam().userDirs)
         WriteUserDirs(GetParam().userDirs);
     FolderPtr desktop = Desktop();
     EXPECT_EQ(Names(List(desktop.get())), GetParam().expected);
+    if (GetParam().pictures) {
+        EXPECT_EQ(PathOf({"Pictures"}), HomePath(GetParam().pictures));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     UserDirs, DesktopItems,
     ::testing::Values(
-        DesktopCase{"# written by the desktop\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n  XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n",
-                    {"Home", "Desktop", "Pictures", "Computer", "Network"}},
-        DesktopCase{"XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_PICTURES_DIR=\"$HOME/Missing\"\n", {"Home", "Computer", "Network"}},
-        DesktopCase{"XDG_DESKTOP_DIR=\"$HOME\"\nXDG_PICTURES_DIR=\"Bilder\"\n", {"Home", "Computer", "Network"}},
-        DesktopCase{nullptr, {"Home", "Computer", "Network"}}));
-
+        DesktopCase{"BothNamed",
+                    "# written by the desktop\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n  XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n",
+                    {"Home", "Desktop", "Pictures", "Computer", "Network"}, "Bilder"},
+        DesktopCase{"NamedHomeAndMissing", "XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_PICTURES_DIR=\"$HOME/Missing\"\n",
+                    {"Home", "Computer", "Network"}, nullptr},
+        // A value that is no absolute path counts as no line.
+        DesktopCase{"UnreadableValue", "XDG_DESKTOP_DIR=\"$HOME\"\nXDG_PICTURES_DIR=\"Bilder\"\n",
+                    {"Home", "Pictures", "Computer", "Network"}, "Pictures"},
+        DesktopCase{"PicturesNamedOnly", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+                    {"Home", "Desktop", "Pictures", "Computer", "Network"}, "Bilder"},
+        DesktopCase{"NoFile", nullptr, {"Home", "Desktop", "Pictures", "Computer", "Network"}, "Pictures"}),
+    [](const ::testing::TestParamInfo<DesktopCase>& info) { return info.param.label; });
 
 TEST_F(DesktopTest, VirtualFoldersAreFoldersOutsideTheFileSystem)
 {
