@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -65,9 +66,45 @@ std::string UserDir(const std::string& home, const std::string& key, const char*
     return found;
 }
 
-bool UnderVolumeFolder(const std::string& path)
+std::string UserName()
 {
-    return path.starts_with("/media/") || path.starts_with("/run/media/") || path.starts_with("/mnt/");
+    std::string name = Environment("USER");
+    if (name.empty())
+        if (const passwd* entry = getpwuid(getuid()))
+            name = entry->pw_name;
+    return name;
+}
+
+// A volume is mounted on a folder of /mnt, /media or /run/media, or of the user's own folder
+// in the last two, where the desktop mounts removable disks; a mount deeper down is a part of
+// a volume.
+bool IsVolumeMountPoint(const std::string& path, const std::string& user)
+{
+    std::vector<std::string> folders{"/mnt/", "/media/", "/run/media/"};
+    if (!user.empty()) {
+        folders.push_back("/media/" + user + "/");
+        folders.push_back("/run/media/" + user + "/");
+    }
+    for (const std::string& folder : folders)
+        if (path.size() > folder.size() && path.starts_with(folder) &&
+            path.find('/', folder.size()) == std::string::npos)
+            return true;
+    return false;
+}
+
+// The first volume of a name keeps it, and with it the tree paths stored for it.
+std::string DistinctName(const std::string& name, const std::vector<ItemEntry>& entries)
+{
+    auto taken = [&](const std::string& candidate) {
+        for (const ItemEntry& entry : entries)
+            if (DisplayName({entry.kind, entry.flags, entry.text, entry.name}) == candidate)
+                return true;
+        return false;
+    };
+    std::string candidate = name;
+    for (int number = 2; taken(candidate); ++number)
+        candidate = name + " (" + std::to_string(number) + ")";
+    return candidate;
 }
 
 }
@@ -108,15 +145,16 @@ std::vector<ItemEntry> ComputerEntries()
 {
     std::vector<MountPoint> table = ReadMountTable();
     std::vector<ItemEntry> entries{{ItemKind::FileSystemRoot, RemoteFlag(table, "/"), "/"}};
+    const std::string user = UserName();
     for (const MountPoint& mount : table) {
-        if (!UnderVolumeFolder(mount.path))
+        if (!IsVolumeMountPoint(mount.path, user))
             continue;
         bool listed = false;
         for (const ItemEntry& entry : entries)
             listed = listed || entry.text == mount.path;
         if (!listed)
             entries.push_back({ItemKind::Volume, IsRemoteMountPoint(table, mount.path) ? kItemRemote : BYTE(0),
-                               mount.path});
+                               mount.path, DistinctName(mount.path.substr(mount.path.rfind('/') + 1), entries)});
     }
     return entries;
 }

@@ -100,6 +100,34 @@ TEST_F(DesktopTest, ComputerHoldsTheFileSystemAndTheMountedVolumes)
     EXPECT_EQ(PathOf({"Computer", "File System", "proc"}), "/proc");
 }
 
+// A volume is a mount on a folder of /mnt, /media or /run/media, or of the user's own folder in
+// the last two; a name taken already gets the next number, in the table's order, so that the
+// tree tells the volumes apart and the first keeps its name.
+TEST_F(DesktopTest, VolumesAreFirstLevelMountsOfDistinctNames)
+{
+    WriteMountTable({{"/", "ext4"},
+                     {"/media/user/stick", "vfat"},
+                     {"/media/user/stick/inner", "ext4"},
+                     {"/mnt/a/b", "ext4"},
+                     {"/media/other/c", "ext4"},
+                     {"/run/media/user/DISK", "ext4"},
+                     {"/mnt/stick", "ext4"},
+                     {"/run/media/user/stick", "ext4"},
+                     {"/mnt/File\\040System", "ext4"}});
+    std::vector<ShellItem> items = List(Open({"Computer"}).get());
+    EXPECT_EQ(Names(items), (NameList{"File System", "DISK", "File System (2)", "stick", "stick (2)", "stick (3)"}));
+    struct {
+        const char* name;
+        const char* path;
+    } volumes[] = {{"stick", "/media/user/stick"},
+                   {"stick (2)", "/mnt/stick"},
+                   {"stick (3)", "/run/media/user/stick"},
+                   {"File System (2)", "/mnt/File System"},
+                   {"DISK", "/run/media/user/DISK"}};
+    for (const auto& volume : volumes)
+        EXPECT_EQ(PathOf({"Computer", volume.name}), std::string(volume.path)) << volume.name;
+}
+
 // The tree sorts the desktop's items with CompareIDs: it must keep the desktop's own order.
 TEST_F(DesktopTest, CompareIDsKeepsTheDesktopOrder)
 {
