@@ -4,6 +4,10 @@
 #include "tree/IdList.h"
 #include "tree/ShellNames.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 constexpr UINT kIconFlags = SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON;
@@ -36,17 +40,28 @@ IShellFolder* BindRecord(const FolderItemData* record)
     return static_cast<IShellFolder*>(folder);
 }
 
-// The folder-path rule: only items of the file system have a path.
-BOOL FileSystemPath(const FolderItemData& record, CString& path)
+bool InFileSystem(const FolderItemData& record)
 {
     ULONG attributes = SFGAO_FILESYSTEM;
     LPCITEMIDLIST ids[] = {record.relativeId};
     record.parentFolder->GetAttributesOf(1, ids, &attributes);
+    return (attributes & SFGAO_FILESYSTEM) != 0;
+}
+
+// The folder-path rule: only items of the file system have a path.
+BOOL FileSystemPath(const FolderItemData& record, CString& path)
+{
     CString found;
-    if (!(attributes & SFGAO_FILESYSTEM) || !SHGetPathFromIDListA(record.absoluteId, found))
+    if (!InFileSystem(record) || !SHGetPathFromIDListA(record.absoluteId, found))
         return FALSE;
     path = found;
     return TRUE;
+}
+
+bool SameItem(LPCITEMIDLIST a, LPCITEMIDLIST b)
+{
+    const UINT size = IdListSize(a);
+    return size == IdListSize(b) && std::memcmp(a, b, size) == 0;
 }
 
 }
@@ -79,17 +94,33 @@ void CNamespaceTree::FillFolder(IShellFolder* folder, LPCITEMIDLIST parentAbsolu
     IMalloc* allocator = nullptr;
     if (FAILED(SHGetMalloc(&allocator)))
         return;
+    // The children there already: those listed again stay as they are, the others go once the
+    // whole folder has been listed.
+    std::vector<HTREEITEM> gone;
+    for (HTREEITEM child = m_pTree->GetChildItem(parentItem); child; child = m_pTree->GetNextSiblingItem(child))
+        gone.push_back(child);
+    auto inTree = [&](LPCITEMIDLIST id) {
+        const auto there = std::find_if(gone.begin(), gone.end(), [&](HTREEITEM child) {
+            const FolderItemData* record = RecordOf(static_cast<LPARAM>(m_pTree->GetItemData(child)));
+            return record && record->relativeId && SameItem(record->relativeId, id);
+        });
+        if (there == gone.end())
+            return false;
+        gone.erase(there);
+        return true;
+    };
     IEnumIDList* enumerator = nullptr;
     LPITEMIDLIST id = nullptr;
+    HRESULT listed = E_FAIL;
     if (SUCCEEDED(folder->EnumObjects(owner ? owner->GetSafeHwnd() : nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS,
                                       &enumerator))) {
         HTREEITEM previous = nullptr;
         char name[MAX_PATH];
-        while (enumerator->Next(1, &id, nullptr) == S_OK) {
+        while ((listed = enumerator->Next(1, &id, nullptr)) == S_OK) {
             ULONG attributes = SFGAO_FOLDER;
             LPCITEMIDLIST ids[] = {id};
             folder->GetAttributesOf(1, ids, &attributes);
-            if (!(attributes & SFGAO_FOLDER)) {
+            if (!(attributes & SFGAO_FOLDER) || inTree(id)) {
                 allocator->Free(id);
                 id = nullptr;
                 continue;
@@ -130,6 +161,9 @@ void CNamespaceTree::FillFolder(IShellFolder* folder, LPCITEMIDLIST parentAbsolu
         enumerator->Release();
     allocator->Free(id);
     allocator->Release();
+    if (listed == S_FALSE)
+        for (HTREEITEM child : gone)
+            m_pTree->DeleteItem(child);
 }
 
 void CNamespaceTree::SortChildren(HTREEITEM item)
@@ -181,18 +215,23 @@ void CNamespaceTree::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
     item.mask |= TVIF_DI_SETITEM;
 }
 
+// A folder of the file system is filled once; a virtual one (the computer, whose volumes come
+// and go) is listed again at each expansion.
 void CNamespaceTree::OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    const TVITEMA& item = reinterpret_cast<NMTREEVIEWA*>(pNMHDR)->itemNew;
+    const auto* info = reinterpret_cast<NMTREEVIEWA*>(pNMHDR);
+    const TVITEMA& item = info->itemNew;
+    const FolderItemData* record = RecordOf(item.lParam);
     // Filled before: also every collapse.
-    if (!(item.state & TVIS_EXPANDEDONCE)) {
-        if (const FolderItemData* record = RecordOf(item.lParam)) {
-            if (IShellFolder* folder = BindRecord(record)) {
-                FillFolder(folder, record->absoluteId, item.hItem);
-                folder->Release();
-            }
-            SortChildren(item.hItem);
+    const bool filled = (item.state & TVIS_EXPANDEDONCE) != 0;
+    const bool again = filled && info->action == TVE_EXPAND && record && record->parentFolder &&
+                       record->relativeId && !InFileSystem(*record);
+    if (record && (!filled || again)) {
+        if (IShellFolder* folder = BindRecord(record)) {
+            FillFolder(folder, record->absoluteId, item.hItem);
+            folder->Release();
         }
+        SortChildren(item.hItem);
     }
     *pResult = 0;
 }

@@ -23,7 +23,8 @@ public:
     void SetSystemImageList();
     void FillRoot();
     // Inserts the sub-folders of folder under parentItem (TVI_ROOT for the desktop, whose
-    // absolute list is null), in the order of enumeration.
+    // absolute list is null), in the order of enumeration. Children there already stay when
+    // the folder still lists them and are deleted when it does not.
     void FillFolder(IShellFolder* folder, LPCITEMIDLIST parentAbsoluteId, HTREEITEM parentItem);
     void SortChildren(HTREEITEM item);
     static int CompareItems(LPARAM data1, LPARAM data2, LPARAM sortValue);

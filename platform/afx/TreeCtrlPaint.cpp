@@ -369,15 +369,24 @@ void CTreeCtrl::Tree::ScrollTo(int newTop, int newLeft)
     PaintBars();
 }
 
+// Sideways, the item's icon and label come into view, as far to the left as they can.
 void CTreeCtrl::Tree::MakeRowVisible(Item* item)
 {
     Layout();
     const int row = RowOf(item);
     const int page = Page(true);
+    int newTop = top;
     if (row < top)
-        ScrollTo(row, left);
+        newTop = row;
     else if (row >= top + page)
-        ScrollTo(row - page + 1, left);
+        newTop = row - page + 1;
+    const int depth = Depth(item);
+    const int start = Offset(depth);
+    const int end = LabelLeft(depth) + LabelWidth(item);
+    int newLeft = left;
+    if (start < left || end > left + contentWidth)
+        newLeft = std::clamp(end - contentWidth, 0, start);
+    ScrollTo(newTop, newLeft);
 }
 
 UINT CTreeCtrl::Tree::HitTest(CPoint point, Item** hit)

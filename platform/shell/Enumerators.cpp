@@ -28,7 +28,7 @@ public:
         HRESULT result = S_OK;
         while (fetched < celt && m_next < m_entries.size()) {
             const ItemEntry& entry = m_entries[m_next];
-            LPITEMIDLIST item = MakeItem(entry.kind, entry.flags, entry.text);
+            LPITEMIDLIST item = MakeItem(entry.kind, entry.flags, entry.text, entry.name);
             if (!item) {
                 result = E_OUTOFMEMORY;
                 break;

@@ -34,12 +34,21 @@ bool ReadItem(LPCITEMIDLIST item, ItemView& view)
     view.flags = bytes[3];
     const char* text = reinterpret_cast<const char*>(bytes + kItemTextOffset);
     view.text = std::string_view(text, std::strlen(text));
-    return true;
+    view.name = {};
+    if (view.kind != ItemKind::Volume)
+        return true;
+    const size_t nameAt = kItemTextOffset + view.text.size() + 1;
+    if (nameAt >= cb)
+        return false;
+    const char* name = reinterpret_cast<const char*>(bytes + nameAt);
+    view.name = std::string_view(name, std::strlen(name));
+    return !view.name.empty();
 }
 
-LPITEMIDLIST MakeItem(ItemKind kind, BYTE flags, std::string_view text)
+LPITEMIDLIST MakeItem(ItemKind kind, BYTE flags, std::string_view text, std::string_view name)
 {
-    size_t cb = kItemTextOffset + text.size() + 1;
+    const bool named = kind == ItemKind::Volume;
+    size_t cb = kItemTextOffset + text.size() + 1 + (named ? name.size() + 1 : 0);
     if (cb > 0xFFFF)
         return nullptr;
     IMalloc* allocator = nullptr;
@@ -54,6 +63,9 @@ LPITEMIDLIST MakeItem(ItemKind kind, BYTE flags, std::string_view text)
     bytes[2] = static_cast<BYTE>(kind);
     bytes[3] = flags;
     std::memcpy(bytes + kItemTextOffset, text.data(), text.size());
+    bytes[kItemTextOffset + text.size()] = 0;
+    if (named)
+        std::memcpy(bytes + kItemTextOffset + text.size() + 1, name.data(), name.size());
     bytes[cb - 1] = 0;
     bytes[cb] = 0;
     bytes[cb + 1] = 0;
@@ -71,7 +83,7 @@ std::string_view DisplayName(const ItemView& view)
     case ItemKind::Computer: return "Computer";
     case ItemKind::Network: return "Network";
     case ItemKind::FileSystemRoot: return "File System";
-    case ItemKind::Volume: return view.text.substr(view.text.rfind('/') + 1);
+    case ItemKind::Volume: return view.name;
     case ItemKind::Folder: break;
     }
     return view.text;

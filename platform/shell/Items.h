@@ -1,6 +1,7 @@
 // The bytes of our ID list items: the count, a kind, flags, then a string ending in a zero.
 // A folder's item holds its name; the desktop's and the computer's file-system items hold
-// their whole path; the virtual folders' hold nothing.
+// their whole path, a volume's followed by the name shown for it (another string ending in a
+// zero); the virtual folders' hold nothing.
 #pragma once
 
 #include "platform/shell/Shell.h"
@@ -28,6 +29,7 @@ struct ItemView {
     ItemKind kind;
     BYTE flags;
     std::string_view text;
+    std::string_view name;  // a volume's
 };
 
 LPCITEMIDLIST NextItem(LPCITEMIDLIST item);
@@ -35,8 +37,9 @@ LPCITEMIDLIST NextItem(LPCITEMIDLIST item);
 bool IsEnd(LPCITEMIDLIST item);
 // Reads the first item of a list; false for an empty list or bytes that are none of ours.
 bool ReadItem(LPCITEMIDLIST item, ItemView& view);
-// A one-item list from the shell allocator, or null when the allocator fails.
-LPITEMIDLIST MakeItem(ItemKind kind, BYTE flags, std::string_view text);
+// A one-item list from the shell allocator, or null when the allocator fails; name is a
+// volume's.
+LPITEMIDLIST MakeItem(ItemKind kind, BYTE flags, std::string_view text, std::string_view name = {});
 
 // Whether the kind names a place in the file system (its item holds a path or a name).
 bool HasPath(ItemKind kind);

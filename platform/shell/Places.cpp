@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -46,25 +47,64 @@ std::string ParseUserDir(const std::string& value, const std::string& home)
     return text.starts_with("/") ? text : "";
 }
 
-std::string UserDir(const std::string& home, const std::string& key)
+// The folder that user-dirs.dirs names for the key; without a line that names one (or
+// without the file) the default folder of that name in the home folder.
+std::string UserDir(const std::string& home, const std::string& key, const char* defaultName)
 {
     std::string config = Environment("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/')
         config = home + "/.config";
     std::ifstream in(config + "/user-dirs.dirs");
-    std::string line, found;
+    std::string line, found = home + "/" + defaultName;
     while (std::getline(in, line)) {
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line.compare(start, key.size() + 1, key + "=") != 0)
             continue;
-        found = ParseUserDir(line.substr(start + key.size() + 1), home);
+        if (std::string dir = ParseUserDir(line.substr(start + key.size() + 1), home); !dir.empty())
+            found = dir;
     }
     return found;
 }
 
-bool UnderVolumeFolder(const std::string& path)
+std::string UserName()
 {
-    return path.starts_with("/media/") || path.starts_with("/run/media/") || path.starts_with("/mnt/");
+    std::string name = Environment("USER");
+    if (name.empty())
+        if (const passwd* entry = getpwuid(getuid()))
+            name = entry->pw_name;
+    return name;
+}
+
+// A volume is mounted on a folder of /mnt, /media or /run/media, or of the user's own folder
+// in the last two, where the desktop mounts removable disks; a mount deeper down is a part of
+// a volume.
+bool IsVolumeMountPoint(const std::string& path, const std::string& user)
+{
+    std::vector<std::string> folders{"/mnt/", "/media/", "/run/media/"};
+    if (!user.empty()) {
+        folders.push_back("/media/" + user + "/");
+        folders.push_back("/run/media/" + user + "/");
+    }
+    for (const std::string& folder : folders)
+        if (path.size() > folder.size() && path.starts_with(folder) &&
+            path.find('/', folder.size()) == std::string::npos)
+            return true;
+    return false;
+}
+
+// The first volume of a name keeps it, and with it the tree paths stored for it.
+std::string DistinctName(const std::string& name, const std::vector<ItemEntry>& entries)
+{
+    auto taken = [&](const std::string& candidate) {
+        for (const ItemEntry& entry : entries)
+            if (DisplayName({entry.kind, entry.flags, entry.text, entry.name}) == candidate)
+                return true;
+        return false;
+    };
+    std::string candidate = name;
+    for (int number = 2; taken(candidate); ++number)
+        candidate = name + " (" + std::to_string(number) + ")";
+    return candidate;
 }
 
 }
@@ -84,10 +124,15 @@ std::vector<ItemEntry> DesktopEntries()
     if (haveHome)
         entries.push_back({ItemKind::Home, RemoteFlag(table, home), home});
     if (!home.empty()) {
-        for (auto [key, kind] : {std::pair{"XDG_DESKTOP_DIR", ItemKind::Desktop},
-                                 std::pair{"XDG_PICTURES_DIR", ItemKind::Pictures}}) {
-            std::string dir = UserDir(home, key);
-            if (!dir.empty() && IsDirectory(dir) && !(haveHome && SameFile(dir, home)))
+        struct UserFolder {
+            const char* key;
+            const char* defaultName;
+            ItemKind kind;
+        };
+        for (auto [key, defaultName, kind] : {UserFolder{"XDG_DESKTOP_DIR", "Desktop", ItemKind::Desktop},
+                                              UserFolder{"XDG_PICTURES_DIR", "Pictures", ItemKind::Pictures}}) {
+            std::string dir = UserDir(home, key, defaultName);
+            if (IsDirectory(dir) && !(haveHome && SameFile(dir, home)))
                 entries.push_back({kind, RemoteFlag(table, dir), dir});
         }
     }
@@ -100,15 +145,16 @@ std::vector<ItemEntry> ComputerEntries()
 {
     std::vector<MountPoint> table = ReadMountTable();
     std::vector<ItemEntry> entries{{ItemKind::FileSystemRoot, RemoteFlag(table, "/"), "/"}};
+    const std::string user = UserName();
     for (const MountPoint& mount : table) {
-        if (!UnderVolumeFolder(mount.path))
+        if (!IsVolumeMountPoint(mount.path, user))
             continue;
         bool listed = false;
         for (const ItemEntry& entry : entries)
             listed = listed || entry.text == mount.path;
         if (!listed)
             entries.push_back({ItemKind::Volume, IsRemoteMountPoint(table, mount.path) ? kItemRemote : BYTE(0),
-                               mount.path});
+                               mount.path, DistinctName(mount.path.substr(mount.path.rfind('/') + 1), entries)});
     }
     return entries;
 }

@@ -12,11 +12,14 @@ struct ItemEntry {
     ItemKind kind;
     BYTE flags;
     std::string text;
+    std::string name = {};  // a volume's
 };
 
 // Home, Desktop and Pictures (those that exist and are not Home), Computer, Network.
 std::vector<ItemEntry> DesktopEntries();
-// "File System" for "/", then the volumes mounted under /media, /run/media and /mnt.
+// "File System" for "/", then the volumes: the mounts on the folders of /media, /run/media and
+// /mnt, and of the user's own folders in the first two. Two volumes of one name are told
+// apart by the later one's number, "NAME (2)", in the table's order.
 std::vector<ItemEntry> ComputerEntries();
 
 // kItemRemote when the folder at path lies on a network or FUSE mount.

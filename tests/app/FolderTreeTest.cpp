@@ -196,6 +196,33 @@ TEST_F(FolderTreeTest, WheelStepsTheStripFrame)
     EXPECT_EQ(Frame().m_nCurrent, 0);
 }
 
+// A folder deep enough that its label begins beyond the tree's right edge is scrolled into
+// view sideways too when it is found at the start: its whole label shows the selection.
+TEST_F(FolderTreeTest, TheLastFolderIsScrolledIntoViewSideways)
+{
+    std::string folder;
+    for (int level = 1; level <= 16; ++level)
+        folder += "level " + std::to_string(level) + "/";
+    folder += "the deepest folder";
+    home.MakeDir(folder);
+    const std::string treePath = "Home/" + folder + "/";
+    WriteSettings(LastUsedFolderLine(treePath) + "\n");
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(SelectedPath(), treePath);
+
+    const CRect pane = TreeCtrl().ClientRectOnScreen();
+    CRect label;
+    ASSERT_TRUE(TreeCtrl().GetItemRect(TreeCtrl().GetSelectedItem(), &label, TRUE));
+    TreeCtrl().ClientToScreen(&label);
+    ASSERT_GE(label.left, pane.left);
+    ASSERT_LE(label.right, pane.right);
+    // The highlight's top row, above the text; a scroll bar over the label would show instead.
+    const COLORREF selection = ScreenColour(label.left, label.top + 1);
+    EXPECT_NE(selection, White);
+    for (int x = label.left; x < label.right; x += 3)
+        EXPECT_EQ(ScreenColour(x, label.top + 1), selection) << x;
+}
+
 // The selected folder's tree path is written at the end and found again at the next start,
 // also when its last level has gone, and also for a folder named on the command line.
 TEST_F(FolderTreeTest, TheLastFolderIsFoundAgain)

@@ -42,8 +42,10 @@ ShellTest::ShellTest()
     std::free(canonical);
     m_previousHome = GetEnvironment("HOME");
     m_previousConfig = GetEnvironment("XDG_CONFIG_HOME");
+    m_previousUser = GetEnvironment("USER");
     setenv("HOME", m_home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", HomePath(".config").c_str(), 1);
+    setenv("USER", "user", 1);
     WriteMountTable({{"/", "ext4"}});
 }
 
@@ -52,6 +54,7 @@ ShellTest::~ShellTest()
     SetMountTableFile(nullptr);
     RestoreEnvironment("HOME", m_previousHome);
     RestoreEnvironment("XDG_CONFIG_HOME", m_previousConfig);
+    RestoreEnvironment("USER", m_previousUser);
     EXPECT_EQ(allocator.Live(), 0) << "ID lists not freed";
     EXPECT_EQ(allocator.References(), 0u) << "allocator not released";
 }

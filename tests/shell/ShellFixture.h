@@ -1,5 +1,5 @@
 // A temporary HOME for the shell, with its own mount table and a counting allocator, and
-// helpers that list, bind and name the namespace's items.
+// helpers that list, bind and name the namespace's items. The user is named "user".
 #pragma once
 
 #include "platform/shell/Shell.h"
@@ -63,6 +63,7 @@ private:
     std::string m_home;
     std::optional<std::string> m_previousHome;
     std::optional<std::string> m_previousConfig;
+    std::optional<std::string> m_previousUser;
 };
 
 // The name of an item as its folder gives it.

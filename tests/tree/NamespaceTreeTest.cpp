@@ -3,12 +3,14 @@
 // and that every record goes when its item does.
 #include "platform/afx/TreeView.h"
 #include "platform/backend/Headless.h"
+#include "platform/shell/ShellHooks.h"
 #include "platform/shell/ShellIcons.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
 #include "tests/support/HomeDir.h"
 #include "tests/support/SettingsHome.h"
 #include "tests/support/ShellAllocator.h"
+#include "tests/support/TempDir.h"
 #include "tree/NamespaceTree.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +239,40 @@ TEST_F(NamespaceTreeTest, SelectionFillsTheChildrenOnce)
     Tree().SelectItem(Child(TVI_ROOT, "Network"));
     EXPECT_FALSE(view.lastFound);
     EXPECT_EQ(view.folder.str(), home / "a");
+}
+
+// The computer's volumes come and go: expanded again, it lists those mounted then. A volume
+// still there keeps its item, and what was opened below it; two of one name have two paths.
+TEST_F(NamespaceTreeTest, TheComputerListsTheVolumesOfTheTimeItIsExpanded)
+{
+    TempDir system;
+    auto mounts = [&](const std::vector<std::string>& points) {
+        std::string table = "root / ext4 rw 0 0\n";
+        for (const std::string& point : points)
+            table += "disk " + point + " ext4 rw 0 0\n";
+        SetMountTableFile(system.WriteFile("mounts", table).c_str());
+    };
+    mounts({"/mnt/stick", "/mnt/disk", "/media/stick", "/mnt/old"});
+    Ns().FillRoot();
+    Ns().SelectTreePath("Computer/stick (2)/");
+    EXPECT_EQ(Ns().GetTreePath().str(), "Computer/stick (2)/");
+    const HTREEITEM computer = Child(TVI_ROOT, "Computer");
+    EXPECT_EQ(Labels(computer), (std::vector<std::string>{"File System", "disk", "old", "stick", "stick (2)"}));
+    const HTREEITEM disk = Child(computer, "disk");
+    const HTREEITEM root = Open({"Computer", "File System"});
+
+    Tree().Expand(computer, TVE_COLLAPSE);
+    mounts({"/mnt/disk", "/mnt/card"});
+    Tree().Expand(computer, TVE_EXPAND);
+    EXPECT_EQ(Labels(computer), (std::vector<std::string>{"File System", "card", "disk"}));
+    EXPECT_EQ(Child(computer, "disk"), disk);
+    EXPECT_EQ(Child(computer, "File System"), root);
+    EXPECT_TRUE(Expanded(root));
+
+    Tree().Expand(computer, TVE_COLLAPSE);
+    Tree().Expand(computer, TVE_EXPAND);
+    EXPECT_EQ(Labels(computer), (std::vector<std::string>{"File System", "card", "disk"}));
+    SetMountTableFile(nullptr);
 }
 
 TEST_F(NamespaceTreeTest, TreePaths)
