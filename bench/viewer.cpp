@@ -237,7 +237,7 @@ void DrawAlone(CMainFrame* frame, bool fullScreen, BYTE* bits)
                 static_cast<int>((client.Height() - dh) / 2), static_cast<int>(dw), static_cast<int>(dh), &header,
                 bits, 0, 0, static_cast<int>(w), static_cast<int>(h), DDF_HALFTONE);
     DrawDibClose(dib);
-    TheBackend().Present(ScreenSurface(), ScreenSurface().TakeDirty());
+    TheBackend().Present(ScreenSurface(), ScreenUnderPopups().TakeDirty());
 }
 
 void NextCached(benchmark::State& state, bool fullScreen)

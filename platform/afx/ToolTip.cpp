@@ -149,10 +149,5 @@ void ToolTipTracker::Close()
 {
     if (g_shown == this)
         g_shown = nullptr;
-    if (!m_popup)
-        return;
-    // Take in what was drawn under the popup since the loop last looked, so that putting back
-    // the pixels it covered does not undo that drawing.
-    m_popup->Refresh();
     m_popup.reset();
 }

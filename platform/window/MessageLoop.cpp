@@ -62,8 +62,8 @@ bool NothingWaits() { return TheWindowState().queue.empty() && InboxEmpty(); }
 
 void PresentChanges()
 {
-    RefreshOverlays();
-    const std::vector<CRect> changed = ScreenSurface().TakeDirty();
+    const std::vector<CRect> changed = ScreenUnderPopups().TakeDirty();
+    ComposeOverlays(changed);
     if (!changed.empty())
         TheBackend().Present(ScreenSurface(), changed);
     WindowSystem::UpdateCursor();

@@ -1,9 +1,11 @@
-// A popup drawn over the screen (our message box, tooltips): it keeps the pixels under it and
-// puts them back when it closes. Windows that draw under it while it is up change what it
-// will put back, not what it shows.
+// A popup drawn over the screen (our message box, tooltips). Windows never draw into it: they
+// draw into the screen under the popups, and the popups are put over that where it changed,
+// just before it is presented. What was drawn under a popup shows as it closes.
 #pragma once
 
 #include "platform/gdi/Surface.h"
+
+#include <vector>
 
 class Overlay {
 public:
@@ -17,17 +19,20 @@ public:
     const CRect& Area() const { return m_area; }
     // Shows a new image of the same size.
     void Show(const Surface& image);
-    // Takes in what was drawn under the overlay since it was last shown and shows it again.
-    void Refresh();
+    // Draws its part of area into screen.
+    void DrawInto(Surface& screen, const CRect& area) const;
 
 private:
     CRect m_area;   // on the screen
     CPoint m_skip;  // the image's offset of the area's corner, when clipped
     Surface m_image;
-    Surface m_under;
 };
 
-// Refreshes every open overlay, oldest first; the loop does this before it presents.
-void RefreshOverlays();
+// The screen under the popups with the open popups over it, as last composed; null while no
+// popup is open.
+const Surface* ScreenWithOverlays();
+// Puts the changed areas of the screen under the popups, with the open popups over them, into
+// the screen with popups; the loop does this before it presents those areas.
+void ComposeOverlays(const std::vector<CRect>& changed);
 // Forgets every open overlay without touching the screen (a restart of the window system).
 void CloseAllOverlays();

@@ -1,6 +1,7 @@
 #include "platform/window/Screen.h"
 
 #include "platform/window/Borders.h"
+#include "platform/window/Overlay.h"
 #include "platform/window/WindowState.h"
 #include "platform/window/WindowSystem.h"
 
@@ -16,9 +17,20 @@ int g_waitCursorDepth = 0;
 constexpr int kMaxTrackExtra = 2 * kSizingBorder + 4;
 }
 
-Surface& ScreenSurface() { return Screen(); }
+const Surface& ScreenSurface()
+{
+    const Surface* withPopups = ScreenWithOverlays();
+    return withPopups ? *withPopups : Screen();
+}
 
-void ResizeScreen(int width, int height) { Screen().Resize(width, height); }
+Surface& ScreenUnderPopups() { return Screen(); }
+
+void ResizeScreen(int width, int height)
+{
+    Screen().Resize(width, height);
+    if (ScreenWithOverlays())
+        ComposeOverlays({CRect(0, 0, Screen().Width(), Screen().Height())});
+}
 
 int GetSystemMetrics(int index)
 {

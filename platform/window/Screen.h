@@ -37,7 +37,11 @@ constexpr int SM_MOUSEWHEELPRESENT = 75;
 
 int GetSystemMetrics(int index);
 
-Surface& ScreenSurface();
+// The screen as the user sees it: what windows drew (as last presented while a popup is open)
+// with the open popups over it.
+const Surface& ScreenSurface();
+// What windows draw into: the screen without the popups over it.
+Surface& ScreenUnderPopups();
 // Gives the screen a new size (the window system does this from the backend at start).
 void ResizeScreen(int width, int height);
 

@@ -1,5 +1,5 @@
-// Device contexts of windows: they draw straight into the screen, offset to the window and
-// clipped to its part that can show.
+// Device contexts of windows: they draw straight into the screen under the popups, offset to
+// the window and clipped to its part that can show.
 #pragma once
 
 #include "platform/gdi/Gdi.h"

@@ -121,11 +121,11 @@ void CWnd::DrawBorders()
 }
 
 CClientDC::CClientDC(CWnd* pWnd)
-    : CDC(&ScreenSurface(), pWnd->ClientRectOnScreen().TopLeft(), pWnd->VisibleClientRect())
+    : CDC(&ScreenUnderPopups(), pWnd->ClientRectOnScreen().TopLeft(), pWnd->VisibleClientRect())
 {
 }
 
-CWindowDC::CWindowDC(CWnd* pWnd) : CDC(&ScreenSurface(), WindowOrigin(pWnd), WindowClip(pWnd)) {}
+CWindowDC::CWindowDC(CWnd* pWnd) : CDC(&ScreenUnderPopups(), WindowOrigin(pWnd), WindowClip(pWnd)) {}
 
 CPaintDC::CPaintDC(CWnd* pWnd) : CClientDC(pWnd), m_ps{}
 {

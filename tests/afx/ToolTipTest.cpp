@@ -1,6 +1,7 @@
 #include "tests/afx/TestFrame.h"
 
 #include "platform/afx/ToolTip.h"
+#include "platform/window/Screen.h"
 #include "platform/window/WndDC.h"
 
 namespace {
@@ -88,7 +89,8 @@ TEST_F(ToolTipTest, ViewToolAsksForItsTextAndShowsIt)
     EXPECT_TRUE(SamePixels(Capture(Screen().Framebuffer(), tip.area), before));
 }
 
-// What a pane draws while the tooltip covers it stays when the tooltip goes.
+// What a pane draws while the tooltip covers it stays when the tooltip goes, in the tooltip's
+// own colours too; until then the tooltip stays on top of it.
 TEST_F(ToolTipTest, DrawingUnderTheTooltipSurvivesItsClosing)
 {
     CTestView* view = Frame().Pane(1, 0);
@@ -100,16 +102,27 @@ TEST_F(ToolTipTest, DrawingUnderTheTooltipSurvivesItsClosing)
     const COLORREF green = RGB(0, 160, 0);
     struct Case {
         const char* name;
+        COLORREF color;
         bool loopRunsBetween;  // the loop looks at the screen before the tooltip goes
     };
-    for (const Case c : {Case{"drawn and closed at once", false}, Case{"drawn, then closed later", true}}) {
+    const Case cases[] = {
+        {"drawn and closed at once", green, false},
+        {"drawn, then closed later", green, true},
+        {"its ground, closed at once", GetSysColor(COLOR_INFOBK), false},
+        {"its ground, closed later", GetSysColor(COLOR_INFOBK), true},
+        {"its text and border, closed later", GetSysColor(COLOR_INFOTEXT), true},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Screen().MouseMove(pointer);
         PumpFor(kToolTipDelay + 10);
         ASSERT_TRUE(SamePixels(Capture(Screen().Framebuffer(), tip.area), tip.image));
-        CClientDC(view).FillSolidRect(&client, green);
-        if (c.loopRunsBetween)
+        CClientDC(view).FillSolidRect(&client, c.color);
+        if (c.loopRunsBetween) {
             PumpUntilIdle();
+            EXPECT_TRUE(SamePixels(Capture(Screen().Framebuffer(), tip.area), tip.image));
+            EXPECT_TRUE(SamePixels(Capture(ScreenSurface(), tip.area), tip.image));
+        }
         // A press closes the tooltip.
         Screen().ButtonDown(InputEvent::Right, pointer);
         Screen().ButtonUp(InputEvent::Right, pointer);
@@ -117,7 +130,7 @@ TEST_F(ToolTipTest, DrawingUnderTheTooltipSurvivesItsClosing)
         const Surface shown = Capture(Screen().Framebuffer(), tip.area);
         for (int y = 0; y < shown.Height(); ++y)
             for (int x = 0; x < shown.Width(); ++x)
-                ASSERT_EQ(shown.Pixel(x, y), PixelFromColor(green)) << x << "," << y;
+                ASSERT_EQ(shown.Pixel(x, y), PixelFromColor(c.color)) << x << "," << y;
         // Away and back for the next case.
         Screen().MouseMove(CPoint(origin.x + 200, origin.y + 200));
         CClientDC(view).FillSolidRect(&client, RGB(255, 255, 255));

@@ -5,6 +5,7 @@
 #include "platform/window/Screen.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WndDC.h"
+#include "tests/support/Pixels.h"
 
 namespace {
 using MessageBoxTest = WindowTest;
@@ -157,6 +158,100 @@ TEST_F(DrawnMessageBoxTest, TheBoxRestoresWhatWasUnderItAndWhatWasDrawnThere)
     for (int y = 0; y < 768; y += 8)
         for (int x = 0; x < 1024; x += 8)
             ASSERT_EQ(Screen().Framebuffer().Pixel(x, y), 0x0000FFu) << x << ", " << y;
+}
+
+// Where the first pixel of shown differs from expected(x, y), or "" if none does.
+template <class Expected>
+std::string FirstDifference(const Surface& shown, const Expected& expected)
+{
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+            if (shown.Pixel(x, y) != expected(x, y))
+                return std::to_string(x) + ", " + std::to_string(y);
+    return "";
+}
+
+// Whatever is drawn under the box while it is up, in the box's own colours too, is on the
+// screen once it closes; while it is up the box stays on top of it.
+TEST_F(DrawnMessageBoxTest, DrawingUnderTheBoxInAnyColourShowsWhenItCloses)
+{
+    // While the box is up: a look at the screen, a drawing, another look, then the answer.
+    class Drawing : public RecordingWnd {
+    public:
+        Drawing(Log& log, DrawnBoxScreen& screen) : RecordingWnd(log, "d"), m_screen(screen) {}
+        CRect m_area;
+        COLORREF m_color = 0;
+        Surface m_before;
+        Surface m_during;
+        Surface m_duringRead;  // as ScreenSurface() readers saw it
+
+    protected:
+        void OnTimer(UINT_PTR id) override
+        {
+            KillTimer(id);
+            if (id == 1) {
+                m_before = m_screen.Framebuffer();
+            } else if (id == 2) {
+                CDC* dc = GetDC();
+                dc->FillSolidRect(&m_area, m_color);
+                ReleaseDC(dc);
+            } else {
+                m_during = m_screen.Framebuffer();
+                m_duringRead = ScreenSurface();
+                m_screen.Key(VK_ESCAPE);
+            }
+        }
+
+    private:
+        DrawnBoxScreen& m_screen;
+    };
+    constexpr std::uint32_t kGreen = 0x008000;
+    const CRect whole(0, 0, 1024, 768);
+    const CRect leftHalf(0, 0, 512, 768);  // through the middle of the box
+    const struct {
+        COLORREF color;
+        CRect area;
+    } cases[] = {
+        {RGB(192, 192, 192), whole},  // its face
+        {RGB(0, 0, 0), whole},        // its frame and text
+        {RGB(255, 255, 255), whole},  // its buttons' light edge
+        {RGB(128, 128, 128), whole},  // their shadow
+        {RGB(192, 192, 192), leftHalf},
+        {RGB(0, 0, 255), leftHalf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.color << " " << std::dec << c.area.right);
+        Drawing drawing(log, Screen());
+        drawing.m_area = c.area;
+        drawing.m_color = c.color;
+        ASSERT_TRUE(drawing.CreateTop(whole));
+        CDC* dc = drawing.GetDC();
+        dc->FillSolidRect(&whole, RGB(0, 128, 0));
+        drawing.ReleaseDC(dc);
+        PumpUntilIdle();
+        drawing.SetTimer(1, 10, nullptr);
+        drawing.SetTimer(2, 20, nullptr);
+        drawing.SetTimer(3, 30, nullptr);
+        EXPECT_EQ(AfxMessageBox("Delete this picture?", MB_YESNO), IDNO);
+        const auto drawn = [&](int x, int y) {
+            return c.area.PtInRect(CPoint(x, y)) ? PixelFromColor(c.color) : kGreen;
+        };
+
+        ASSERT_EQ(drawing.m_before.Width(), 1024);
+        ASSERT_EQ(drawing.m_during.Width(), 1024);
+        EXPECT_TRUE(SamePixels(drawing.m_duringRead, drawing.m_during));
+        // The box's pixels are those the green ground did not show before the drawing.
+        const auto boxOrDrawn = [&](int x, int y) {
+            const std::uint32_t before = drawing.m_before.Pixel(x, y);
+            return before != kGreen ? before : drawn(x, y);
+        };
+        EXPECT_EQ(FirstDifference(drawing.m_during, boxOrDrawn), "") << "while the box is up";
+        EXPECT_NE(FirstDifference(drawing.m_before, [&](int, int) { return kGreen; }), "") << "no box showed";
+
+        PumpUntilIdle();
+        EXPECT_EQ(FirstDifference(Screen().Framebuffer(), drawn), "") << "after it closed";
+        EXPECT_TRUE(SamePixels(ScreenSurface(), Screen().Framebuffer()));
+    }
 }
 
 TEST_F(DrawnMessageBoxTest, ClosingTheProgramAnswersNoAndStillCloses)
