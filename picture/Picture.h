@@ -37,6 +37,7 @@ public:
         m_nPosY = y;
     }
     void SetPreviewMode(bool on) { m_bPreviewMode = on; }
+    // On: a panorama is drawn at its own size, to be panned; any other picture is fitted still.
     void SetActualSize(bool on) { m_bActualSize = m_bPreviewMode ? false : on; }
     void SetMaxSize(UINT maxWidth, UINT maxHeight)
     {
@@ -92,7 +93,8 @@ protected:
     BYTE* Decode();
     void StoreInCache();
     void Draw();
-    // The drawn size of a w x h bitmap fitted into the area, and its centring offsets.
+    // The drawn size of a w x h bitmap fitted into the area (a panorama in actual-size mode
+    // keeps its own), and its centring offsets.
     void Place(UINT w, UINT h, int& drawnWidth, int& drawnHeight, int& offsetX, int& offsetY) const;
     void DrawFailMark();
     void DrawErrorLine();

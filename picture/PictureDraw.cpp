@@ -18,7 +18,9 @@ void CPicture::Place(UINT width, UINT height, int& drawnWidth, int& drawnHeight,
     std::uint64_t h = height;
     std::uint64_t b = 1;
     std::uint64_t c = 1;
-    if (!m_bActualSize && (static_cast<std::int64_t>(h) > areaHeight || static_cast<std::int64_t>(w) > areaWidth)) {
+    // Only a panorama can be panned, so only a panorama may run past the area.
+    const bool ownSize = m_bActualSize && IsPanoramaSize(width, height, m_bPreviewMode, PanoramaRatio());
+    if (!ownSize && (static_cast<std::int64_t>(h) > areaHeight || static_cast<std::int64_t>(w) > areaWidth)) {
         // On a tie the height governs.
         if (static_cast<std::uint64_t>(areaWidth) * h >= static_cast<std::uint64_t>(areaHeight) * w) {
             b = static_cast<std::uint64_t>(areaHeight);

@@ -61,6 +61,7 @@ void CPictureView::ShowPicture(CString path)
     if (m_pFrame->m_bWindowed != 0) {
         picture.SetActualSize(false);
     } else {
+        // A panorama at its own size, to be panned; any other picture whole, as in the window.
         Pan(0, 0);
         picture.SetActualSize(true);
     }

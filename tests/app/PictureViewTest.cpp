@@ -261,3 +261,132 @@ TEST_F(AppTest, ShowingAPictureInFullScreenStartsItAtTheLeft)
     EXPECT_TRUE(Near(ScreenColour(0, 240), RGB(0, 0, 0)));
     EXPECT_TRUE(Near(ScreenColour(639, 240), RGB(639 / 4, 0, 0)));
 }
+
+namespace {
+// Red, with the right tenth green and the bottom tenth blue: each edge of a picture tells
+// whether it is on the screen.
+JpegPixel Banded(int width, int height)
+{
+    return [width, height](int x, int y, std::uint8_t* rgb) {
+        const bool bottom = y >= height - height / 10;
+        const bool right = x >= width - width / 10;
+        rgb[0] = bottom || right ? 0 : 255;
+        rgb[1] = right && !bottom ? 255 : 0;
+        rgb[2] = bottom ? 255 : 0;
+    };
+}
+
+// A red and blue ramp, so that every column and row of a panorama differs.
+void Ramp(int x, int y, std::uint8_t* rgb)
+{
+    rgb[0] = static_cast<std::uint8_t>(x * 255 / 6399);
+    rgb[1] = 0;
+    rgb[2] = static_cast<std::uint8_t>(y * 255 / 1599);
+}
+
+// A pixel of the picture object's current bitmap (bottom-up, blue, green, red).
+COLORREF BitmapPixel(const CPicture& picture, int x, int y)
+{
+    const std::size_t stride = (3 * std::size_t{picture.m_nWidth} + 3) / 4 * 4;
+    const BYTE* p = picture.GetBits() + (picture.m_nHeight - 1 - static_cast<std::size_t>(y)) * stride + 3 * x;
+    return RGB(p[2], p[1], p[0]);
+}
+
+// All but the panorama are larger than the 1024 x 768 screen in one direction only; each is
+// decoded at 1/2.
+struct FullScreenCase {
+    const char* name;
+    int width, height;
+    UINT cachedWidth, cachedHeight;
+    CRect drawn;  // on the screen; empty for the panorama, which is drawn at its own size
+};
+
+const FullScreenCase kFullScreen[] = {
+    {"portrait photo", 1500, 2000, 750, 1000, {224, 0, 800, 768}},
+    {"phone screenshot", 1080, 2400, 540, 1200, {339, 0, 684, 768}},
+    {"panorama", 6400, 1600, 3072, 768, {}},
+    {"landscape", 2100, 760, 1050, 380, {0, 199, 1024, 569}},
+};
+}
+
+// Full screen shows an ordinary picture whole, fitted and centred as the window fits it, on
+// the first show, after a step by arrow key or by space (the read-ahead's), and after a
+// repaint; a panorama starts at the top-left at its own size and pans. The cache holds the
+// same bitmaps as ever, and the window fits the picture as before.
+TEST_F(AppTest, FullScreenShowsOrdinaryPicturesWhole)
+{
+    home.MakeDir("Pics");
+    for (int i = 0; i < 4; ++i) {
+        const FullScreenCase& c = kFullScreen[i];
+        if (c.drawn.IsRectEmpty())
+            WriteJpeg(PicturePath(i + 1), c.width, c.height, JpegColor::Rgb, JpegPixel(Ramp));
+        else
+            WriteJpeg(PicturePath(i + 1), c.width, c.height, JpegColor::Rgb, Banded(c.width, c.height));
+    }
+    const CRect screenRect(0, 0, 1024, 768);
+    // Each edge of the picture drawn on the rectangle, and white beside it within the area
+    // (the counter line's rows aside).
+    const auto expectWhole = [this](const CRect& drawn, const CRect& area) {
+        const int midX = (drawn.left + drawn.right) / 2;
+        const int midY = (drawn.top + drawn.bottom) / 2;
+        EXPECT_TRUE(Near(ScreenColour(drawn.left, midY), Red, 40)) << "left edge";
+        EXPECT_TRUE(Near(ScreenColour(drawn.right - 1, midY), RGB(0, 255, 0), 40)) << "right edge";
+        EXPECT_TRUE(Near(ScreenColour(midX, drawn.top), Red, 40)) << "top row";
+        EXPECT_TRUE(Near(ScreenColour(midX, drawn.bottom - 1), RGB(0, 0, 255), 40)) << "bottom row";
+        if (drawn.left > area.left) {
+            EXPECT_EQ(ScreenColour(drawn.left - 1, midY), White) << "left of it";
+        }
+        if (drawn.right < area.right) {
+            EXPECT_EQ(ScreenColour(drawn.right, midY), White) << "right of it";
+        }
+        if (drawn.top > area.top) {
+            EXPECT_EQ(ScreenColour(midX, drawn.top - 1), White) << "above it";
+        }
+        if (drawn.bottom < area.bottom - 14) {
+            EXPECT_EQ(ScreenColour(midX, drawn.bottom), White) << "below it";
+        }
+    };
+    // The panorama's bitmap from column panX on, along one row of the screen.
+    const auto expectPanned = [this](int panX) {
+        const CPicture& picture = Frame().m_Picture;
+        EXPECT_EQ(View().m_nPanX, panX);
+        EXPECT_EQ(View().m_nPanY, 0);
+        for (const int y : {0, 400, 767})
+            for (int x = 0; x < 1024; ++x)
+                ASSERT_TRUE(Near(ScreenColour(x, y), BitmapPixel(picture, x + panX, y), 2)) << x << ", " << y;
+    };
+
+    ASSERT_TRUE(Start({"path", "$DIR", "viewmode", "fullscreen"}));
+    for (int i = 0; i < 4; ++i) {
+        const FullScreenCase& c = kFullScreen[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Shown(), i + 1);
+        EXPECT_EQ(Frame().m_Picture.m_nWidth, c.cachedWidth);
+        EXPECT_EQ(Frame().m_Picture.m_nHeight, c.cachedHeight);
+        if (c.drawn.IsRectEmpty()) {
+            expectPanned(0);
+            Key(VK_RIGHT);
+            expectPanned(70);
+            Key(VK_DOWN);
+            expectPanned(70);
+            Key(VK_LEFT);
+            expectPanned(0);
+            Key(VK_SPACE);
+        } else {
+            expectWhole(c.drawn, screenRect);
+            Key(VK_RIGHT);
+        }
+    }
+
+    // Round to the first again, from the cache; in the window it is fitted into the view as
+    // 477 x 636 from x = 184.
+    ASSERT_EQ(Shown(), 1);
+    expectWhole(kFullScreen[0].drawn, screenRect);
+    Key(VK_ESCAPE);
+    const CRect view = View().ClientRectOnScreen();
+    ASSERT_EQ(view.Size(), CSize(846, 636));
+    expectWhole(CRect(view.left + 184, view.top, view.left + 661, view.bottom), view);
+    Key(VK_F11);
+    expectWhole(kFullScreen[0].drawn, screenRect);
+    EXPECT_EQ(Frame().m_Picture.m_nWidth, kFullScreen[0].cachedWidth);
+}

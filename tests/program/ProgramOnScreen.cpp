@@ -28,9 +28,9 @@ std::string Hex(std::uint32_t pixel)
 
 std::uint32_t Shot::At(int x, int y) const
 {
-    if (!Taken() || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight)
+    if (!Taken() || x < 0 || y < 0 || x >= width || y >= height)
         return 0xFF000000;
-    return pixels[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)];
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
 }
 
 std::vector<std::uint32_t> Shot::Square(int left, int top, int size) const
@@ -64,9 +64,9 @@ void StartedProgram::TearDown()
         return;
     if (m_screen.Taken()) {
         // What the screen showed last, beside the test program, for whoever looks into it.
-        Surface last(kScreenWidth, kScreenHeight);
-        for (int y = 0; y < kScreenHeight; ++y)
-            for (int x = 0; x < kScreenWidth; ++x)
+        Surface last(m_screen.width, m_screen.height);
+        for (int y = 0; y < m_screen.height; ++y)
+            for (int x = 0; x < m_screen.width; ++x)
                 last.Row(y)[x] = m_screen.At(x, y);
         std::string name =
             std::string("program-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
@@ -145,6 +145,8 @@ std::string StartedProgram::WaitFor(const std::function<std::string(const Shot&)
     std::string complaint;
     Eventually([&] {
         m_screen.pixels = m_display->ReadScreen();
+        m_screen.width = m_display->Width();
+        m_screen.height = m_display->Height();
         complaint = check(m_screen);
         return complaint.empty() || m_program->Ended();
     });

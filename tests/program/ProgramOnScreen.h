@@ -26,7 +26,8 @@
 //   Ends(), ExitCode()              waits for its end; its exit code, -1 while it runs.
 //   Output(), SettingsText()        what it wrote on standard output and error; its settings.
 // The screen
-//   m_screen                        the Shot last read: At(x, y), Square, HasInk, Taken.
+//   m_screen                        the Shot last read, as large as the display: At(x, y),
+//                                   Square, HasInk, Taken.
 //   WaitFor(check)                  reads the screen until check(shot) returns ""; returns the
 //                                   last complaint, with the exit code once the program ended.
 //   WaitUntil(holds)                the same for a yes-or-no check.
@@ -70,11 +71,13 @@ std::string Hex(std::uint32_t pixel);
 // Polls until done() holds; false when it does not within the seconds.
 bool Eventually(const std::function<bool()>& done, int seconds = 30);
 
-// The pixels of a kScreenWidth x kScreenHeight screen, top row first.
+// The pixels of a width x height screen, top row first.
 struct Shot {
     std::vector<std::uint32_t> pixels;
+    int width = kScreenWidth;
+    int height = kScreenHeight;
 
-    bool Taken() const { return pixels.size() == static_cast<size_t>(kScreenWidth) * kScreenHeight; }
+    bool Taken() const { return pixels.size() == static_cast<size_t>(width) * static_cast<size_t>(height); }
     // A value that matches no colour outside the screen, or before it is read.
     std::uint32_t At(int x, int y) const;
     // The pixels of a square, as a key that tells icons apart.

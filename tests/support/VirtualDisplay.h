@@ -27,6 +27,8 @@ public:
     // Like ":12", for DISPLAY.
     const std::string& Name() const { return m_name; }
     Display* Connection() const { return m_connection; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
 
     // Starts openbox and waits until it manages the screen.
     bool StartWindowManager();
