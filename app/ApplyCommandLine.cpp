@@ -1,6 +1,7 @@
 // The meaning of the command-line words. Every word is looked at as a keyword in its own
 // turn, also one that was just taken as the value of the keyword before it.
 #include "app/CommandLineWords.h"
+#include "platform/afx/CommandLineInfo.h"
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
@@ -43,21 +44,39 @@ CString Lowered(CString word)
     word.MakeLower();
     return word;
 }
+
+// The first of help and version, as the other words are written: in any case, after "-",
+// "--" or "/" ("/h" is a folder). Without a dash or slash the word names a folder.
+class InformationWords : public CCommandLineInfo {
+public:
+    void ParseParam(const char* param, BOOL flag, BOOL) override
+    {
+        if (!flag || asked)
+            return;
+        const CString k = Lowered(param);
+        if (k == kHelpWord || k == kShortHelpWord)
+            asked = kHelpWord;
+        else if (k == kVersionWord)
+            asked = kVersionWord;
+    }
+    BOOL IsSlashFlag(const char* word) const override
+    {
+        return CString(word).CompareNoCase(kHelpWord) == 0 || CString(word).CompareNoCase(kVersionWord) == 0;
+    }
+
+    const char* asked = nullptr;  // kHelpWord or kVersionWord
+};
 }
 
 BOOL CTavilonApp::AnswerInformationWords()
 {
-    for (int i = 1; i < m_argc; ++i) {
-        if (std::strcmp(m_argv[i], "--help") == 0 || std::strcmp(m_argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return TRUE;
-        }
-        if (std::strcmp(m_argv[i], "--version") == 0) {
-            std::printf("%s\n", CPictureView::kProductLine);
-            return TRUE;
-        }
-    }
-    return FALSE;
+    InformationWords words;
+    ParseCommandLineWords(m_argc, m_argv, words);
+    if (words.asked == kHelpWord)
+        std::fputs(kUsage, stdout);
+    else if (words.asked == kVersionWord)
+        std::printf("%s\n", CPictureView::kProductLine);
+    return words.asked != nullptr;
 }
 
 void CTavilonApp::ApplyCommandLine(CMainFrame& frame)

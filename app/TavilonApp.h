@@ -18,7 +18,7 @@ public:
     CString m_strStartPicture;
 
 protected:
-    // --help and --version, looked for among the words as given: TRUE when one was
+    // --help and --version, in any case and after "-", "--" or "/": TRUE when one was
     // answered and the program is to end.
     BOOL AnswerInformationWords();
     // Reads the last folder, or marks the first run done.
