@@ -1,12 +1,13 @@
 // The meaning of the command-line words. Every word is looked at as a keyword in its own
 // turn, also one that was just taken as the value of the keyword before it.
 #include "app/CommandLineWords.h"
-#include "platform/afx/CommandLineInfo.h"
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
+#include "platform/afx/CommandLineInfo.h"
 #include "platform/files/FileAttributes.h"
 #include "strip/PreView.h"
+#include "tree/SelectionView.h"
 
 #include <algorithm>
 #include <climits>
@@ -126,11 +127,13 @@ void CTavilonApp::ApplyCommandLine(CMainFrame& frame)
 }
 
 // A folder is loaded as "path" loads it; a picture's folder is loaded and the picture shown.
-// A word that names neither is reported and loads its empty list, as "path" does.
+// A word that names neither is reported, unless it is a tree path, and loads its empty list,
+// as "path" does.
 void CTavilonApp::ApplyStartWord(CMainFrame& frame, const CString& word, bool afterPath)
 {
     frame.m_strFolder = word;
     m_strStartPicture.Empty();
+    m_strStartReport.Empty();
     const DWORD attributes = GetFileAttributesA(word);
     if (attributes == FILE_ATTRIBUTE_DIRECTORY)
         return;
@@ -142,9 +145,20 @@ void CTavilonApp::ApplyStartWord(CMainFrame& frame, const CString& word, bool af
         m_strStartPicture = slash >= 0 ? word : "./" + word;
         return;
     }
-    std::fprintf(stderr, afterPath ? "Tavilon: \"%s\" is no folder.\n"
-                                   : "Tavilon: \"%s\" is neither a folder nor a JPEG picture.\n",
-                 word.GetString());
+    m_strStartReport.Format(afterPath ? "Tavilon: \"%s\" is no folder.\n"
+                                      : "Tavilon: \"%s\" is neither a folder nor a JPEG picture.\n",
+                            word.GetString());
+}
+
+// After the tree's selection: a word that the tree found as the path of one of its folders
+// named that folder.
+void CTavilonApp::ReportUnknownStart(CMainFrame& frame, const CString& word)
+{
+    if (m_strStartReport.IsEmpty())
+        return;
+    if (word.IsEmpty() || frame.m_pSelectionView->m_pNamespace->GetTreePath() != word)
+        std::fputs(m_strStartReport, stderr);
+    m_strStartReport.Empty();
 }
 
 // The strip stands as if the user had stepped there from the first picture: its frame moves

@@ -48,13 +48,15 @@ BOOL CTavilonApp::InitInstance()
 
     // The tree loads nothing while m_bStartupLoad is set, but its selection replaces the start
     // folder by the path of the item it selects; that folder is loaded here.
-    if (!frame.m_strFolder.IsEmpty()) {
+    const CString start = frame.m_strFolder;
+    if (!start.IsEmpty()) {
         frame.m_bStartupLoad = TRUE;
-        frame.m_pSelectionView->m_pNamespace->SelectTreePath(frame.m_strFolder);
+        frame.m_pSelectionView->m_pNamespace->SelectTreePath(start);
         frame.LoadFolder(frame.m_strFolder, frame.m_bIncludeSubdirs);
         ShowStartPicture(frame);
     }
     frame.m_bStartupLoad = FALSE;
+    ReportUnknownStart(frame, start);
     return TRUE;
 }
 

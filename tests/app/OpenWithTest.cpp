@@ -29,6 +29,8 @@ const OpenCase kOpen[] = {
     {"path to nowhere", {"path", "$DIR/missing"}, 0, 0, true},
     {"path to a picture keeps its meaning", {"path", "$DIR/p002.jpg"}, 0, 0, true},
     {"path autoshow names a folder and starts the show", {"path", "autoshow"}, 0, 0, true, 1, true},
+    {"path takes the tree's path of a folder", {"path", "Home/Pics/"}, 3, 1, false},
+    {"a tree path of its own", {"Home/Pics/"}, 3, 1, false},
 };
 
 class OpenWithTest : public AppTest {
