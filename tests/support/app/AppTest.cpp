@@ -10,6 +10,14 @@
 #include <filesystem>
 #include <fstream>
 
+namespace {
+class DrawnBoxScreen : public HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    bool AnswerMessageBox(const char*, UINT, int&) override { return false; }
+};
+}
+
 void AppTest::TearDown()
 {
     if (app && app->m_pMainWnd)
@@ -27,7 +35,13 @@ bool AppTest::Start(const std::vector<std::string>& words, int width, int height
 
 bool AppTest::Launch(const std::vector<std::string>& words, int width, int height)
 {
-    screen = &InstallHeadlessBackend(width, height);
+    if (drawnMessageBoxes) {
+        auto drawn = std::make_unique<DrawnBoxScreen>(width, height);
+        screen = drawn.get();
+        InstallBackend(std::move(drawn));
+    } else {
+        screen = &InstallHeadlessBackend(width, height);
+    }
     app = std::make_unique<CTavilonApp>();
     m_words = {"tavilon"};
     for (const std::string& word : words)

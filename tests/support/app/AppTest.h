@@ -14,6 +14,9 @@
 //                                  WritePictures(count, width, height), then
 //                                  Start({"path", "$DIR", words...}) on a 1024 x 768 screen.
 //   WriteSettings(lines)           settings of a later run (no info screen), plus these lines.
+//   drawnMessageBoxes              set before the start: message boxes are drawn and answer
+//                                  the input given (screen->Key(VK_RETURN)...), as on the real
+//                                  screen, instead of taking scripted answers.
 //   TearDown()                     closes the program; a test may start it again afterwards.
 // Pictures, in Folder(): the folder Pics of the test's own HOME (home), which the tree shows
 // as Home/Pics/.
@@ -144,6 +147,7 @@ protected:
     SettingsHome settings;
     HomeDir home;
     HeadlessBackend* screen = nullptr;
+    bool drawnMessageBoxes = false;
     std::unique_ptr<CTavilonApp> app;
 
 private:
