@@ -101,7 +101,7 @@ TEST_F(TrashTest, EnterKeepsThePictureThatNoTrashCanTake)
 {
     fs::create_directories(TrashHome::DataHome());
     std::ofstream(Trash()).put('x');
-    drawnMessageBoxes = true;
+    makeScreen = [](int width, int height) { return std::make_unique<DrawnBoxScreen>(width, height); };
     StartWithPictures(3);
     Key(VK_SPACE);
     screen->Key(VK_DELETE);

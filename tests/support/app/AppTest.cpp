@@ -10,14 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
-class DrawnBoxScreen : public HeadlessBackend {
-public:
-    using HeadlessBackend::HeadlessBackend;
-    bool AnswerMessageBox(const char*, UINT, int&) override { return false; }
-};
-}
-
 void AppTest::TearDown()
 {
     if (app && app->m_pMainWnd)
@@ -35,10 +27,10 @@ bool AppTest::Start(const std::vector<std::string>& words, int width, int height
 
 bool AppTest::Launch(const std::vector<std::string>& words, int width, int height)
 {
-    if (drawnMessageBoxes) {
-        auto drawn = std::make_unique<DrawnBoxScreen>(width, height);
-        screen = drawn.get();
-        InstallBackend(std::move(drawn));
+    if (makeScreen) {
+        std::unique_ptr<HeadlessBackend> made = makeScreen(width, height);
+        screen = made.get();
+        InstallBackend(std::move(made));
     } else {
         screen = &InstallHeadlessBackend(width, height);
     }
