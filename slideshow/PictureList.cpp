@@ -1,8 +1,10 @@
 // Building the picture list: the pictures of a folder, optionally with all its sub-folders.
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
+#include "platform/shell/Mounts.h"
 #include "strip/PreView.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -55,7 +57,8 @@ void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
         // The folder itself counts as entered, so that a link back to it ends there.
         _finddata_t self;
         m_VisitedFolders.clear();
-        if (FindHandle(dir + ".", &self).IsOpen()) {
+        m_KernelDevices = KernelFileSystemDevices(ReadMountTable());
+        if (FindHandle(dir + ".", &self).IsOpen() && !IsKernelDevice(self.device)) {
             m_VisitedFolders.insert({self.device, self.inode});
             // A whole tree can take a while.
             BeginWaitCursor();
@@ -119,7 +122,7 @@ void CMainFrame::ScanEntry(const char* dir, const _finddata_t& entry)
         if (entry.name[0] == '.')
             return;
         // A folder reached again, through a link, is not scanned twice.
-        if (!m_VisitedFolders.insert({entry.device, entry.inode}).second)
+        if (IsKernelDevice(entry.device) || !m_VisitedFolders.insert({entry.device, entry.inode}).second)
             return;
         ScanSubfolders(CString(dir) + entry.name + "/");
         return;
@@ -127,6 +130,11 @@ void CMainFrame::ScanEntry(const char* dir, const _finddata_t& entry)
     if (entry.attrib & (_A_HIDDEN | _A_SYSTEM))
         return;
     AddPicture(dir, entry.name);
+}
+
+bool CMainFrame::IsKernelDevice(std::uint64_t device) const
+{
+    return std::find(m_KernelDevices.begin(), m_KernelDevices.end(), device) != m_KernelDevices.end();
 }
 
 // Also at the start: a scan that an exception ended may have left keys behind.

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +26,41 @@ std::vector<std::string> ListOf(const CMainFrame& frame)
         list.push_back(frame.m_Pictures[i].str());
     return list;
 }
+
+// A file system mounted on a folder for the life of the object; type null: a bind mount.
+class Mount {
+public:
+    Mount(const std::string& source, const std::string& target, const char* type)
+        : m_target(target), m_error(mount(source.c_str(), target.c_str(), type, type ? 0 : MS_BIND, nullptr) == 0
+                                        ? 0
+                                        : errno)
+    {
+    }
+    ~Mount()
+    {
+        if (m_error == 0)
+            umount2(m_target.c_str(), MNT_DETACH);
+    }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    int Error() const { return m_error; }
+
+private:
+    std::string m_target;
+    int m_error;
+};
+
+// The process works in the folder for the life of the object.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) { std::filesystem::current_path(folder); }
+    ~WorkingFolder() { std::filesystem::current_path(m_previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    const std::filesystem::path m_previous = std::filesystem::current_path();
+};
 
 // A frame whose settings live in a folder of the test's own, beside a picture folder.
 class PictureList : public testing::Test {
@@ -149,4 +188,32 @@ TEST_F(PictureList, KeepsLongPathsAndOddNamesByteForByte)
     EXPECT_EQ(ListOf(*m_frame), expected);
     Load(In("pics"), TRUE);
     EXPECT_EQ(ListOf(*m_frame), expected);
+}
+
+// The kernel's own file systems are never entered, mounted in the tree or reached by a link:
+// proc alone links to every process's working folder (which holds a picture here) and to the
+// root. A memory file system holds files like any disk.
+TEST_F(PictureList, RecursiveListingStaysOutOfTheKernelsFileSystems)
+{
+    m_dir.WriteFile("pics/a.jpg");
+    m_dir.WriteFile("elsewhere/cwd.jpg");
+    for (const char* name : {"proc", "sys", "bound", "ram"})
+        m_dir.MakeDir(std::string("pics/") + name);
+    const Mount proc("proc", In("pics/proc"), "proc");
+    if (proc.Error() != 0)
+        GTEST_SKIP() << "no file system can be mounted here: " << std::strerror(proc.Error());
+    const Mount sys("sysfs", In("pics/sys"), "sysfs");
+    const Mount bound("/proc", In("pics/bound"), nullptr);
+    const Mount ram("tmpfs", In("pics/ram"), "tmpfs");
+    ASSERT_EQ(sys.Error(), 0);
+    ASSERT_EQ(bound.Error(), 0);
+    ASSERT_EQ(ram.Error(), 0);
+    m_dir.WriteFile("pics/ram/r.jpg");
+    ASSERT_EQ(symlink("/proc/self", In("pics/self").c_str()), 0);
+    const WorkingFolder working(In("elsewhere"));
+
+    Load(In("pics"), TRUE);
+    EXPECT_EQ(ListOf(*m_frame), (std::vector<std::string>{In("pics/a.jpg"), In("pics/ram/r.jpg")}));
+    Load(In("pics/proc/self"), TRUE);
+    EXPECT_TRUE(ListOf(*m_frame).empty());
 }
