@@ -131,6 +131,8 @@ private:
     std::string m_PictureKeyText;
     std::vector<std::size_t> m_PictureKeys;
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_VisitedFolders;
-    // The devices of the kernel's file systems, which a recursive scan never enters.
+    // The devices of the kernel's file systems, which a recursive scan never enters, and
+    // whether a close request has stopped the scan.
     std::vector<std::uint64_t> m_KernelDevices;
+    bool m_bScanStopped = false;
 };

@@ -2,6 +2,7 @@
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
 #include "platform/shell/Mounts.h"
+#include "platform/window/WindowSystem.h"
 #include "strip/PreView.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
         return;
     m_Pictures.RemoveAll();
     ReleaseKeys();
+    m_bScanStopped = false;
     if (includeSubdirs) {
         CString dir = WithSeparator(folder);
         // The folder itself counts as entered, so that a link back to it ends there.
@@ -74,6 +76,9 @@ void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
     } else {
         ScanFolder(folder);
     }
+    // The program is closing: what was found so far is of no use.
+    if (m_bScanStopped)
+        m_Pictures.RemoveAll();
     m_nCount = m_Pictures.GetSize();
     if (m_nCount > 1)
         SortPictures(0, m_nCount - 1);
@@ -97,6 +102,10 @@ void CMainFrame::ScanFolder(CString folder)
     if (!find.IsOpen())
         return;
     do {
+        if (CloseRequested()) {
+            m_bScanStopped = true;
+            return;
+        }
         // The mask also passes over "." and "..".
         if (entry.attrib & (_A_SUBDIR | _A_HIDDEN | _A_SYSTEM))
             continue;
@@ -110,9 +119,14 @@ void CMainFrame::ScanSubfolders(const char* dir)
     FindHandle find(CString(dir) + "*.*", &entry);
     if (!find.IsOpen())
         return;
-    do
+    do {
+        // Between entries: a close request is honoured at once, however large the tree.
+        if (CloseRequested()) {
+            m_bScanStopped = true;
+            return;
+        }
         ScanEntry(dir, entry);
-    while (find.Next(&entry));
+    } while (!m_bScanStopped && find.Next(&entry));
 }
 
 void CMainFrame::ScanEntry(const char* dir, const _finddata_t& entry)
