@@ -6,6 +6,7 @@
 #include "strip/PreView.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -35,6 +36,17 @@ bool EndsWithNoCase(const char* name, size_t length, const char* suffix)
         if (AsciiLower(name[length - n + i]) != suffix[i])
             return false;
     return true;
+}
+
+// A path longer than the system opens is left out, but said, so that a picture or a folder
+// does not vanish without a word.
+bool FitsPathLimit(const char* path, size_t length)
+{
+    if (length <= kLongestPath)
+        return true;
+    std::fprintf(stderr, "Tavilon: \"%s\" is left out: its path is longer than the system allows (%zu bytes).\n",
+                 path, kLongestPath);
+    return false;
 }
 
 // The folder's path ends in exactly one separator, also when it already ended in one.
@@ -135,10 +147,14 @@ void CMainFrame::ScanEntry(const char* dir, const _finddata_t& entry)
         // Also ".", ".." and every folder whose name begins with a dot.
         if (entry.name[0] == '.')
             return;
-        // A folder reached again, through a link, is not scanned twice.
+        // The kernel's file systems hold nothing of the user's; a folder reached again, through
+        // a link, is not scanned twice.
         if (IsKernelDevice(entry.device) || !m_VisitedFolders.insert({entry.device, entry.inode}).second)
             return;
-        ScanSubfolders(CString(dir) + entry.name + "/");
+        const CString sub = CString(dir) + entry.name + "/";
+        if (!FitsPathLimit(sub, static_cast<size_t>(sub.GetLength())))
+            return;
+        ScanSubfolders(sub);
         return;
     }
     if (entry.attrib & (_A_HIDDEN | _A_SYSTEM))
@@ -173,6 +189,8 @@ void CMainFrame::AddPicture(const char* dir, const char* name)
     std::string full;
     full.reserve(std::strlen(dir) + length);
     full.append(dir).append(name, length);
+    if (!FitsPathLimit(full.c_str(), full.size()))
+        return;
     size_t key = m_PictureKeyText.size();
     m_PictureKeys.push_back(key);
     m_PictureKeyText.append(full.c_str(), full.size() + 1);
