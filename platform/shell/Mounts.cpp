@@ -91,15 +91,15 @@ bool IsRemoteMountPoint(const std::vector<MountPoint>& table, const std::string&
 bool IsKernelType(std::string_view type)
 {
     static constexpr std::string_view kTypes[] = {
-        "proc",      "sysfs",   "devtmpfs", "devpts",     "cgroup",   "cgroup2",  "debugfs",
-        "tracefs",   "securityfs", "pstore", "bpf",       "configfs", "fusectl",  "mqueue",
-        "hugetlbfs", "binfmt_misc", "efivarfs", "selinuxfs", "rpc_pipefs", "nsfs", "nfsd"};
+        "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "debugfs", "tracefs", "securityfs", "pstore",
+        "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs", "binfmt_misc", "efivarfs", "selinuxfs", "rpc_pipefs",
+        "nsfs", "nfsd"};
     return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
 }
 
 // A mount point hidden under a later mount shows that one's folder instead, whose device is
 // its parent's: only a device that differs from the parent's is the mount's own. An automount
-// point is not triggered.
+// point is not triggered, and the root is never passed over.
 std::vector<std::uint64_t> KernelFileSystemDevices(const std::vector<MountPoint>& table)
 {
     std::vector<std::uint64_t> devices;

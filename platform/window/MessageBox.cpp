@@ -99,9 +99,9 @@ std::vector<CString> WrapLines(CDC& dc, const CString& text, int maxWidth)
 
 class MessageBoxPopup {
 public:
-    MessageBoxPopup(const char* text, UINT type)
-        : m_buttons(ButtonsOf(type)), m_noAnswer(NoAnswerOf(m_buttons)), m_focus(FocusOf(type, m_buttons.size()))
+    MessageBoxPopup(const char* text, UINT type) : m_buttons(ButtonsOf(type)), m_noAnswer(NoAnswerOf(m_buttons))
     {
+        m_focus = FocusOf(type, m_buttons.size());
         Layout(text);
         Surface image(m_area.Width(), m_area.Height());
         Paint(image);
@@ -254,11 +254,11 @@ private:
 
     std::vector<BoxButton> m_buttons;
     int m_noAnswer;
-    int m_focus;
     std::vector<CString> m_lines;
     int m_lineHeight = kFontHeight;
     CRect m_area;
     std::unique_ptr<Overlay> m_overlay;
+    int m_focus = 0;
     int m_pressed = -1;
     int m_answer = 0;
     bool m_closeAsked = false;
