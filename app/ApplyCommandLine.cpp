@@ -4,8 +4,10 @@
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
+#include "platform/afx/CommandLineInfo.h"
 #include "platform/files/FileAttributes.h"
 #include "strip/PreView.h"
+#include "tree/SelectionView.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,21 +45,39 @@ CString Lowered(CString word)
     word.MakeLower();
     return word;
 }
+
+// The first of help and version, as the other words are written: in any case, after "-",
+// "--" or "/" ("/h" is a folder). Without a dash or slash the word names a folder.
+class InformationWords : public CCommandLineInfo {
+public:
+    void ParseParam(const char* param, BOOL flag, BOOL) override
+    {
+        if (!flag || asked)
+            return;
+        const CString k = Lowered(param);
+        if (k == kHelpWord || k == kShortHelpWord)
+            asked = kHelpWord;
+        else if (k == kVersionWord)
+            asked = kVersionWord;
+    }
+    BOOL IsSlashFlag(const char* word) const override
+    {
+        return CString(word).CompareNoCase(kHelpWord) == 0 || CString(word).CompareNoCase(kVersionWord) == 0;
+    }
+
+    const char* asked = nullptr;  // kHelpWord or kVersionWord
+};
 }
 
 BOOL CTavilonApp::AnswerInformationWords()
 {
-    for (int i = 1; i < m_argc; ++i) {
-        if (std::strcmp(m_argv[i], "--help") == 0 || std::strcmp(m_argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return TRUE;
-        }
-        if (std::strcmp(m_argv[i], "--version") == 0) {
-            std::printf("%s\n", CPictureView::kProductLine);
-            return TRUE;
-        }
-    }
-    return FALSE;
+    InformationWords words;
+    ParseCommandLineWords(m_argc, m_argv, words);
+    if (words.asked == kHelpWord)
+        std::fputs(kUsage, stdout);
+    else if (words.asked == kVersionWord)
+        std::printf("%s\n", CPictureView::kProductLine);
+    return words.asked != nullptr;
 }
 
 void CTavilonApp::ApplyCommandLine(CMainFrame& frame)
@@ -107,11 +127,13 @@ void CTavilonApp::ApplyCommandLine(CMainFrame& frame)
 }
 
 // A folder is loaded as "path" loads it; a picture's folder is loaded and the picture shown.
-// A word that names neither is reported and loads its empty list, as "path" does.
+// A word that names neither is reported, unless it is a tree path, and loads its empty list,
+// as "path" does.
 void CTavilonApp::ApplyStartWord(CMainFrame& frame, const CString& word, bool afterPath)
 {
     frame.m_strFolder = word;
     m_strStartPicture.Empty();
+    m_strStartReport.Empty();
     const DWORD attributes = GetFileAttributesA(word);
     if (attributes == FILE_ATTRIBUTE_DIRECTORY)
         return;
@@ -123,9 +145,20 @@ void CTavilonApp::ApplyStartWord(CMainFrame& frame, const CString& word, bool af
         m_strStartPicture = slash >= 0 ? word : "./" + word;
         return;
     }
-    std::fprintf(stderr, afterPath ? "Tavilon: \"%s\" is no folder.\n"
-                                   : "Tavilon: \"%s\" is neither a folder nor a JPEG picture.\n",
-                 word.GetString());
+    m_strStartReport.Format(afterPath ? "Tavilon: \"%s\" is no folder.\n"
+                                      : "Tavilon: \"%s\" is neither a folder nor a JPEG picture.\n",
+                            word.GetString());
+}
+
+// After the tree's selection: a word that the tree found as the path of one of its folders
+// named that folder.
+void CTavilonApp::ReportUnknownStart(CMainFrame& frame, const CString& word)
+{
+    if (m_strStartReport.IsEmpty())
+        return;
+    if (word.IsEmpty() || frame.m_pSelectionView->m_pNamespace->GetTreePath() != word)
+        std::fputs(m_strStartReport, stderr);
+    m_strStartReport.Empty();
 }
 
 // The strip stands as if the user had stepped there from the first picture: its frame moves

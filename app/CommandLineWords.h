@@ -9,3 +9,8 @@ inline constexpr const char* kAutoShowDelayWord = "autoshowdelay";
 
 inline constexpr const char* kCommandLineKeywords[] = {kPathWord, kIncludeSubdirsWord, kViewModeWord, kAutoShowWord,
                                                       kAutoShowDelayWord};
+
+// Answered before any other word is looked at; the program then ends without a window.
+inline constexpr const char* kHelpWord = "help";
+inline constexpr const char* kShortHelpWord = "h";
+inline constexpr const char* kVersionWord = "version";

@@ -49,22 +49,23 @@ BOOL CTavilonApp::InitInstance()
 
     // The tree loads nothing while m_bStartupLoad is set, but its selection replaces the start
     // folder by the path of the item it selects; that folder is loaded here.
-    if (!frame.m_strFolder.IsEmpty()) {
+    const CString start = frame.m_strFolder;
+    if (!start.IsEmpty()) {
         frame.m_bStartupLoad = TRUE;
         CNamespaceTree& tree = *frame.m_pSelectionView->m_pNamespace;
-        tree.SelectTreePath(frame.m_strFolder);
+        tree.SelectTreePath(start);
         // A folder named by its own path (the command line's) is selected too, so that the
         // tree shows where the pictures come from and the next start returns there; the list
         // keeps the path as given.
-        if (!tree.m_pTree->GetSelectedItem() && GetFileAttributesA(frame.m_strFolder) == FILE_ATTRIBUTE_DIRECTORY) {
-            const CString folder = frame.m_strFolder;
-            tree.SelectFolderPath(folder);
-            frame.m_strFolder = folder;
+        if (!tree.m_pTree->GetSelectedItem() && GetFileAttributesA(start) == FILE_ATTRIBUTE_DIRECTORY) {
+            tree.SelectFolderPath(start);
+            frame.m_strFolder = start;
         }
         frame.LoadFolder(frame.m_strFolder, frame.m_bIncludeSubdirs);
         ShowStartPicture(frame);
     }
     frame.m_bStartupLoad = FALSE;
+    ReportUnknownStart(frame, start);
     return TRUE;
 }
 

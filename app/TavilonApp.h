@@ -16,9 +16,11 @@ public:
     std::unique_ptr<CStringArray> m_pArgs;
     // A picture named on the command line: its folder is loaded and it is shown first.
     CString m_strStartPicture;
+    // The line that reports a start word naming no folder or picture.
+    CString m_strStartReport;
 
 protected:
-    // --help and --version, looked for among the words as given: TRUE when one was
+    // --help and --version, in any case and after "-", "--" or "/": TRUE when one was
     // answered and the program is to end.
     BOOL AnswerInformationWords();
     // Reads the last folder, or marks the first run done.
@@ -26,5 +28,7 @@ protected:
     void ApplyCommandLine(CMainFrame& frame);
     // The word that names the start folder or picture, from "path" or on its own.
     void ApplyStartWord(CMainFrame& frame, const CString& word, bool afterPath);
+    // The start word that names nothing, once the tree has had its chance to select it.
+    void ReportUnknownStart(CMainFrame& frame, const CString& word);
     void ShowStartPicture(CMainFrame& frame);
 };

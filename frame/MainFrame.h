@@ -128,6 +128,7 @@ protected:
 
 private:
     void ReleaseKeys();
+    bool IsKernelDevice(std::uint64_t device) const;
     // After every placement: the pointer and the focus as the mode wants them.
     void FollowViewMode();
     bool m_bCursorHidden = false;
@@ -139,4 +140,8 @@ private:
     std::string m_PictureKeyText;
     std::vector<std::size_t> m_PictureKeys;
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_VisitedFolders;
+    // The devices of the kernel's file systems, which a recursive scan never enters, and
+    // whether a close request has stopped the scan.
+    std::vector<std::uint64_t> m_KernelDevices;
+    bool m_bScanStopped = false;
 };

@@ -27,7 +27,8 @@ bool RemovePictureFile(const CString& path, bool useTrash)
         prompt.LoadString(IDS_DELETE_FOR_GOOD);
         CString question;
         question.Format(prompt, path);
-        if (AfxMessageBox(question, MB_ICONEXCLAMATION | MB_YESNO) != IDYES)
+        // No trash to restore it from: Enter keeps the file.
+        if (AfxMessageBox(question, MB_ICONEXCLAMATION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
             return false;
     }
     try {

@@ -1,8 +1,12 @@
 // Building the picture list: the pictures of a folder, optionally with all its sub-folders.
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
+#include "platform/shell/Mounts.h"
+#include "platform/window/WindowSystem.h"
 #include "strip/PreView.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -34,6 +38,17 @@ bool EndsWithNoCase(const char* name, size_t length, const char* suffix)
     return true;
 }
 
+// A path longer than the system opens is left out, but said, so that a picture or a folder
+// does not vanish without a word.
+bool FitsPathLimit(const char* path, size_t length)
+{
+    if (length <= kLongestPath)
+        return true;
+    std::fprintf(stderr, "Tavilon: \"%s\" is left out: its path is longer than the system allows (%zu bytes).\n",
+                 path, kLongestPath);
+    return false;
+}
+
 // The folder's path ends in exactly one separator, also when it already ended in one.
 CString WithSeparator(const CString& folder)
 {
@@ -50,12 +65,14 @@ void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
         return;
     m_Pictures.RemoveAll();
     ReleaseKeys();
+    m_bScanStopped = false;
     if (includeSubdirs) {
         CString dir = WithSeparator(folder);
         // The folder itself counts as entered, so that a link back to it ends there.
         _finddata_t self;
         m_VisitedFolders.clear();
-        if (FindHandle(dir + ".", &self).IsOpen()) {
+        m_KernelDevices = KernelFileSystemDevices(ReadMountTable());
+        if (FindHandle(dir + ".", &self).IsOpen() && !IsKernelDevice(self.device)) {
             m_VisitedFolders.insert({self.device, self.inode});
             // A whole tree can take a while.
             BeginWaitCursor();
@@ -71,6 +88,9 @@ void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
     } else {
         ScanFolder(folder);
     }
+    // The program is closing: what was found so far is of no use.
+    if (m_bScanStopped)
+        m_Pictures.RemoveAll();
     m_nCount = m_Pictures.GetSize();
     if (m_nCount > 1)
         SortPictures(0, m_nCount - 1);
@@ -94,6 +114,10 @@ void CMainFrame::ScanFolder(CString folder)
     if (!find.IsOpen())
         return;
     do {
+        if (CloseRequested()) {
+            m_bScanStopped = true;
+            return;
+        }
         // The mask also passes over "." and "..".
         if (entry.attrib & (_A_SUBDIR | _A_HIDDEN | _A_SYSTEM))
             continue;
@@ -107,9 +131,14 @@ void CMainFrame::ScanSubfolders(const char* dir)
     FindHandle find(CString(dir) + "*.*", &entry);
     if (!find.IsOpen())
         return;
-    do
+    do {
+        // Between entries: a close request is honoured at once, however large the tree.
+        if (CloseRequested()) {
+            m_bScanStopped = true;
+            return;
+        }
         ScanEntry(dir, entry);
-    while (find.Next(&entry));
+    } while (!m_bScanStopped && find.Next(&entry));
 }
 
 void CMainFrame::ScanEntry(const char* dir, const _finddata_t& entry)
@@ -118,15 +147,24 @@ void CMainFrame::ScanEntry(const char* dir, const _finddata_t& entry)
         // Also ".", ".." and every folder whose name begins with a dot.
         if (entry.name[0] == '.')
             return;
-        // A folder reached again, through a link, is not scanned twice.
-        if (!m_VisitedFolders.insert({entry.device, entry.inode}).second)
+        // The kernel's file systems hold nothing of the user's; a folder reached again, through
+        // a link, is not scanned twice.
+        if (IsKernelDevice(entry.device) || !m_VisitedFolders.insert({entry.device, entry.inode}).second)
             return;
-        ScanSubfolders(CString(dir) + entry.name + "/");
+        const CString sub = CString(dir) + entry.name + "/";
+        if (!FitsPathLimit(sub, static_cast<size_t>(sub.GetLength())))
+            return;
+        ScanSubfolders(sub);
         return;
     }
     if (entry.attrib & (_A_HIDDEN | _A_SYSTEM))
         return;
     AddPicture(dir, entry.name);
+}
+
+bool CMainFrame::IsKernelDevice(std::uint64_t device) const
+{
+    return std::find(m_KernelDevices.begin(), m_KernelDevices.end(), device) != m_KernelDevices.end();
 }
 
 // Also at the start: a scan that an exception ended may have left keys behind.
@@ -151,6 +189,8 @@ void CMainFrame::AddPicture(const char* dir, const char* name)
     std::string full;
     full.reserve(std::strlen(dir) + length);
     full.append(dir).append(name, length);
+    if (!FitsPathLimit(full.c_str(), full.size()))
+        return;
     size_t key = m_PictureKeyText.size();
     m_PictureKeys.push_back(key);
     m_PictureKeyText.append(full.c_str(), full.size() + 1);

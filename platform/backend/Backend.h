@@ -56,6 +56,9 @@ public:
     virtual bool AnswerMessageBox(const char* /*text*/, UINT /*type*/, int& /*answer*/) { return false; }
     // Whether the connection to the display has gone; the backend then only asks to close.
     virtual bool DisplayLost() const { return false; }
+    // Whether a close waits among the events not taken yet (which stay where they are), for
+    // long work on the interface thread that looks between its steps.
+    virtual bool ClosePending() { return false; }
 };
 
 // The real screen: an X11 or Wayland window. Null when no display can be opened; failure

@@ -146,6 +146,12 @@ void HeadlessBackend::Wheel(CPoint point, int notches)
     m_events.push_back(event);
 }
 
+bool HeadlessBackend::ClosePending()
+{
+    return std::any_of(m_events.begin(), m_events.end(),
+                       [](const InputEvent& event) { return event.type == InputEvent::Close; });
+}
+
 void HeadlessBackend::Close()
 {
     InputEvent event;

@@ -33,6 +33,7 @@ public:
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
     bool AnswerMessageBox(const char* text, UINT type, int& answer) override;
     void SetTitle(const char* title) override { m_title = title; }
+    bool ClosePending() override;
 
     // Input, in the order given; points are screen coordinates. Buttons: InputEvent::Left...
     void KeyDown(UINT virtualKey);  // again while the key is down: an auto-repeat

@@ -133,6 +133,7 @@ public:
     void ShowCursor(bool visible) override;
     void SetTitle(const char* title) override;
     bool DisplayLost() const override { return m_lost; }
+    bool ClosePending() override;
 
 private:
     static void OnDisplayLost(Display*, void* backend);
@@ -160,6 +161,10 @@ private:
     bool m_guarded = false;
     std::jmp_buf m_guard;
     Uint32 m_wakeEvent = static_cast<Uint32>(-1);
+    // What ClosePending found last, and when it asks the display again (SDL's clock); events
+    // taken make it ask at once.
+    bool m_closeWaiting = false;
+    std::uint64_t m_nextCloseCheck = 0;
 };
 
 SdlBackend::~SdlBackend()
@@ -291,6 +296,7 @@ bool SdlBackend::CloseForLostDisplay(InputEvent& event, int timeoutMs)
 
 bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs)
 {
+    m_nextCloseCheck = 0;
     const std::uint64_t deadline = SDL_GetTicks64() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
     while (m_pending.empty()) {
         if (m_lost)
@@ -317,6 +323,31 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs)
     event = m_pending.front();
     m_pending.pop_front();
     return true;
+}
+
+// The display is asked at most this often, in milliseconds, however often the question comes.
+constexpr std::uint64_t kCloseCheckPeriod = 50;
+
+// The events stay in SDL's queue for NextEvent.
+bool SdlBackend::ClosePending()
+{
+    if (std::any_of(m_pending.begin(), m_pending.end(),
+                    [](const InputEvent& event) { return event.type == InputEvent::Close; }))
+        return true;
+    const std::uint64_t now = SDL_GetTicks64();
+    if (!m_lost && now >= m_nextCloseCheck) {
+        m_nextCloseCheck = now + kCloseCheckPeriod;
+        Guarded([&] {
+            SDL_PumpEvents();
+            SDL_Event events[256];
+            const int count = SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+            m_closeWaiting = SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0 ||
+                             std::any_of(events, events + std::max(count, 0), [](const SDL_Event& event) {
+                                 return event.window.event == SDL_WINDOWEVENT_CLOSE;
+                             });
+        });
+    }
+    return m_lost || m_closeWaiting;
 }
 
 void SdlBackend::Wake()

@@ -1,7 +1,12 @@
 // Directory enumeration in the C run-time's manner: _findfirst, _findnext, _findclose.
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
+
+// The longest path the system opens, in bytes without the terminating zero.
+constexpr std::size_t kLongestPath = PATH_MAX - 1;
 
 constexpr unsigned _A_NORMAL = 0x00;
 constexpr unsigned _A_HIDDEN = 0x02;

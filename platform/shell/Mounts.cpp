@@ -2,8 +2,12 @@
 
 #include "platform/shell/ShellHooks.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,4 +86,33 @@ bool IsRemoteMountPoint(const std::vector<MountPoint>& table, const std::string&
         if (mount.path == path)
             last = &mount;
     return last && IsRemoteType(last->type);
+}
+
+bool IsKernelType(std::string_view type)
+{
+    static constexpr std::string_view kTypes[] = {
+        "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "debugfs", "tracefs", "securityfs", "pstore",
+        "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs", "binfmt_misc", "efivarfs", "selinuxfs", "rpc_pipefs",
+        "nsfs", "nfsd"};
+    return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
+}
+
+// A mount point hidden under a later mount shows that one's folder instead, whose device is
+// its parent's: only a device that differs from the parent's is the mount's own. An automount
+// point is not triggered, and the root is never passed over.
+std::vector<std::uint64_t> KernelFileSystemDevices(const std::vector<MountPoint>& table)
+{
+    std::vector<std::uint64_t> devices;
+    for (const MountPoint& mount : table) {
+        if (!IsKernelType(mount.type) || mount.path == "/")
+            continue;
+        const std::string parent = mount.path.substr(0, std::max<size_t>(mount.path.rfind('/'), 1));
+        struct stat own;
+        struct stat above;
+        if (fstatat(AT_FDCWD, mount.path.c_str(), &own, AT_NO_AUTOMOUNT) != 0 ||
+            fstatat(AT_FDCWD, parent.c_str(), &above, AT_NO_AUTOMOUNT) != 0 || own.st_dev == above.st_dev)
+            continue;
+        devices.push_back(static_cast<std::uint64_t>(own.st_dev));
+    }
+    return devices;
 }

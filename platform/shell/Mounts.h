@@ -1,6 +1,8 @@
-// The mount table: where volumes are and which file systems are slow to read.
+// The mount table: where volumes are, which file systems are slow to read and which are the
+// kernel's own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,3 +21,10 @@ bool IsRemoteType(std::string_view type);
 bool OnRemoteMount(const std::vector<MountPoint>& table, const std::string& path);
 // Whether a path is itself the mount point of a remote file system.
 bool IsRemoteMountPoint(const std::vector<MountPoint>& table, const std::string& path);
+// The kernel's own file systems (proc, sysfs, devtmpfs, cgroup and the like): they hold no
+// files of the user's, and a walk through them never ends in reasonable time (every process's
+// folders, with links to its working folder and to the root).
+bool IsKernelType(std::string_view type);
+// The devices of the kernel's file systems mounted in the table, so that a walk passes over
+// them however it reaches them (a link, a bind mount).
+std::vector<std::uint64_t> KernelFileSystemDevices(const std::vector<MountPoint>& table);

@@ -49,6 +49,13 @@ std::vector<BoxButton> ButtonsOf(UINT type)
     }
 }
 
+// A default button the box does not have is the first one.
+int FocusOf(UINT type, size_t buttons)
+{
+    const size_t index = (type & 0xF00) >> 8;
+    return index < buttons ? static_cast<int>(index) : 0;
+}
+
 int NoAnswerOf(const std::vector<BoxButton>& buttons)
 {
     for (const int answer : {IDCANCEL, IDNO})
@@ -94,6 +101,7 @@ class MessageBoxPopup {
 public:
     MessageBoxPopup(const char* text, UINT type) : m_buttons(ButtonsOf(type)), m_noAnswer(NoAnswerOf(m_buttons))
     {
+        m_focus = FocusOf(type, m_buttons.size());
         Layout(text);
         Surface image(m_area.Width(), m_area.Height());
         Paint(image);

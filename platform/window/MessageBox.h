@@ -19,6 +19,10 @@ constexpr UINT MB_ICONEXCLAMATION = 0x30;
 constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
 constexpr UINT MB_ICONASTERISK = 0x40;
+// Which button has the focus at first, so that Enter chooses it; the first one otherwise.
+constexpr UINT MB_DEFBUTTON1 = 0x000;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
 
 // IDOK, IDCANCEL, IDYES or IDNO. Escape, closing the program's window or a quit while the
 // box is up count as the "no" answer: IDNO, IDCANCEL where there is a Cancel button, IDOK

@@ -5,6 +5,7 @@
 #include "platform/window/Screen.h"
 #include "platform/window/WindowState.h"
 
+#include <algorithm>
 #include <cassert>
 #include <csignal>
 #include <thread>
@@ -80,6 +81,24 @@ void InstallCloseSignals()
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+bool CloseRequested()
+{
+    if (g_closeSignal)
+        return true;
+    // Before the start no window and no display can have been asked to close.
+    WindowState& state = TheWindowState();
+    if (!state.started)
+        return false;
+    const HWND main = HandleOf(MainWindow());
+    return std::any_of(state.pendingInput.begin(), state.pendingInput.end(),
+                       [](const InputEvent& event) { return event.type == InputEvent::Close; }) ||
+           std::any_of(state.queue.begin(), state.queue.end(),
+                       [main](const QueuedMessage& queued) {
+                           return queued.msg.message == WM_CLOSE && queued.msg.hwnd == main;
+                       }) ||
+           TheBackend().ClosePending();
 }
 
 CWnd* MainWindow()

@@ -22,6 +22,11 @@ void InstallBackend(std::unique_ptr<Backend> backend);
 HeadlessBackend& InstallHeadlessBackend(int width = 1024, int height = 768);
 // SIGTERM and SIGINT become WM_CLOSE to the main window.
 void InstallCloseSignals();
+// Whether the program has been asked to close and has not handled it yet: a close signal, a
+// WM_CLOSE to the main window waiting in the queue, or a close from the display not taken yet.
+// Cheap: long work on the interface thread asks between its steps and stops, so that the
+// close comes through soon; nothing is taken from the queue.
+bool CloseRequested();
 
 // The application's main window, or else the oldest top-level window; null when none lives.
 CWnd* MainWindow();

@@ -4,10 +4,12 @@
 #include "tests/support/app/AppTest.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/WindowSystem.h"
 #include "strip/PreView.h"
 #include "tests/support/JpegWriter.h"
 #include "tree/SelectionView.h"
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -221,6 +223,55 @@ TEST_F(FolderTreeTest, TheLastFolderIsScrolledIntoViewSideways)
     EXPECT_NE(selection, White);
     for (int x = label.left; x < label.right; x += 3)
         EXPECT_EQ(ScreenColour(x, label.top + 1), selection) << x;
+}
+
+// A screen that brings a close at a given look for one from a long listing: the window
+// manager's close, or a termination signal. It counts the looks.
+class CloseDuringListing : public HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    bool ClosePending() override
+    {
+        if (++checks == closeAt) {
+            if (signal)
+                std::raise(SIGTERM);
+            else
+                Close();
+        }
+        return HeadlessBackend::ClosePending();
+    }
+
+    int checks = 0;
+    int closeAt = 0;  // 0: never
+    bool signal = false;
+};
+
+// A close asked for during a Ctrl+click's long listing stops it at the next look for one, and
+// the program closes the ordinary way, the folder written.
+TEST_F(FolderTreeTest, ACloseStopsALongListing)
+{
+    // 100 folders of 20 names each: the listing never opens a picture.
+    for (int folder = 0; folder < 100; ++folder)
+        for (int picture = 0; picture < 20; ++picture)
+            home.WriteFile("wide/f" + std::to_string(folder) + "/p" + std::to_string(picture) + ".jpg");
+    for (const bool signal : {false, true}) {
+        SCOPED_TRACE(signal ? "signal" : "window manager");
+        makeScreen = [](int width, int height) { return std::make_unique<CloseDuringListing>(width, height); };
+        WriteSettings();
+        ASSERT_TRUE(Start({}));
+        InstallCloseSignals();
+        ClickThroughTree("Home/a/");
+        auto& closing = static_cast<CloseDuringListing&>(*screen);
+        closing.signal = signal;
+        closing.closeAt = closing.checks + 500;
+        ClickTreeItem("Home/wide/", true);
+        EXPECT_EQ(closing.checks, closing.closeAt);
+        EXPECT_EQ(app->m_pMainWnd, nullptr);
+        TearDown();
+        EXPECT_NE(settings.FileText().find(LastUsedFolderLine("Home/wide/")), std::string::npos) << settings.FileText();
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+    }
 }
 
 // The selected folder's tree path is written at the end and found again at the next start,

@@ -29,6 +29,8 @@ const OpenCase kOpen[] = {
     {"path to nowhere", {"path", "$DIR/missing"}, 0, 0, true},
     {"path to a picture keeps its meaning", {"path", "$DIR/p002.jpg"}, 0, 0, true},
     {"path autoshow names a folder and starts the show", {"path", "autoshow"}, 0, 0, true, 1, true},
+    {"path takes the tree's path of a folder", {"path", "Home/Pics/"}, 3, 1, false},
+    {"a tree path of its own", {"Home/Pics/"}, 3, 1, false},
 };
 
 class OpenWithTest : public AppTest {
@@ -97,28 +99,44 @@ TEST_F(OpenWithTest, PictureInALongFolderHasTheStripsFrame)
 
 TEST_F(OpenWithTest, HelpAndVersionAnswerWithoutAWindow)
 {
+    enum Answer { Help, Version, Neither };
     struct {
         std::vector<std::string> words;
-        bool help;
+        Answer answer;
     } cases[] = {
-        {{"--help"}, true},
-        {{"-h"}, true},
-        {{"path", "--help"}, true},
-        {{"--version"}, false},
-        {{"viewmode", "fullscreen", "--version", "--help"}, false},
+        {{"--help"}, Help},
+        {{"-h"}, Help},
+        {{"-HELP"}, Help},
+        {{"/help"}, Help},
+        {{"--H"}, Help},
+        {{"path", "--help"}, Help},
+        {{"--version"}, Version},
+        {{"-version"}, Version},
+        {{"--VERSION"}, Version},
+        {{"/version"}, Version},
+        {{"/Version"}, Version},
+        {{"viewmode", "fullscreen", "--version", "--help"}, Version},
+        // Without a dash they name folders, and "/h" is a folder's path.
+        {{"help"}, Neither},
+        {{"version"}, Neither},
+        {{"/h"}, Neither},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.back());
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(Start(c.words));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Start(c.words), c.answer == Neither);
         const std::string out = testing::internal::GetCapturedStdout();
-        if (c.help) {
+        testing::internal::GetCapturedStderr();
+        if (c.answer == Help) {
             EXPECT_EQ(out.rfind("  tavilon [FOLDER | PICTURE]", 0), 0u) << out;
             EXPECT_NE(out.find("\n  Alt+F4\n"), std::string::npos) << out;
-        } else {
+        } else if (c.answer == Version) {
             EXPECT_EQ(out, "Tavilon 1.3\n");
+        } else {
+            EXPECT_EQ(out, "");
         }
-        EXPECT_EQ(app->m_pMainWnd, nullptr);
+        EXPECT_EQ(app->m_pMainWnd == nullptr, c.answer != Neither);
         EXPECT_TRUE(screen->MessageBoxes().empty());
         TearDown();
     }

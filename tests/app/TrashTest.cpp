@@ -85,7 +85,7 @@ TEST_F(TrashTest, NoTrashAsksWhetherToDeleteForGood)
         ASSERT_EQ(screen->MessageBoxes().size(), 2u);
         EXPECT_EQ(screen->MessageBoxes()[1].text,
                   "File \"" + path + "\" could not be moved to the trash.\nDelete it for good?");
-        EXPECT_EQ(screen->MessageBoxes()[1].type, MB_ICONEXCLAMATION | MB_YESNO);
+        EXPECT_EQ(screen->MessageBoxes()[1].type, MB_ICONEXCLAMATION | MB_YESNO | MB_DEFBUTTON2);
         EXPECT_EQ(fs::exists(path), c.kept);
         EXPECT_EQ(Frame().m_nCount, c.kept ? 3 : 2);
         EXPECT_EQ(Shown(), c.kept ? 2 : 3);
@@ -93,6 +93,26 @@ TEST_F(TrashTest, NoTrashAsksWhetherToDeleteForGood)
         TearDown();
         fs::remove(Trash());
     }
+}
+
+// Delete, Enter, Enter, as a user hurries through the questions: the first one's Yes, the
+// second one's No.
+TEST_F(TrashTest, EnterKeepsThePictureThatNoTrashCanTake)
+{
+    fs::create_directories(TrashHome::DataHome());
+    std::ofstream(Trash()).put('x');
+    makeScreen = [](int width, int height) { return std::make_unique<DrawnBoxScreen>(width, height); };
+    StartWithPictures(3);
+    Key(VK_SPACE);
+    screen->Key(VK_DELETE);
+    screen->Key(VK_RETURN);
+    screen->Key(VK_RETURN);
+    Pump();
+    EXPECT_TRUE(fs::exists(PicturePath(2)));
+    EXPECT_EQ(Frame().m_nCount, 3);
+    EXPECT_EQ(Shown(), 2);
+    TearDown();
+    fs::remove(Trash());
 }
 
 TEST_F(TrashTest, UseTrashZeroDeletesForGood)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Last: Xlib's macros (None, Bool, ...) would clash with the names above.
@@ -282,6 +283,29 @@ TEST_P(ScreenInput, KeysHeldWhenAnotherWindowTakesTheFocusAreReleased)
     XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Control_L), False, CurrentTime);
     XDestroyWindow(x, other);
     XSync(x, False);
+}
+
+// A close from the window manager is seen waiting by long work that looks between its steps,
+// and is left for the loop, which then takes it as ever.
+TEST_P(ScreenInput, AWaitingCloseIsSeenAndLeftForTheLoop)
+{
+    WaitForKeyboardFocus();
+    EXPECT_FALSE(m_backend->ClosePending());
+    Display* x = m_display->Connection();
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = m_display->FocusWindow();
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, close.xclient.window, False, NoEventMask, &close);
+    XSync(x, False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!m_backend->ClosePending() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(m_backend->ClosePending());
+    EXPECT_EQ(Receive([](const InputEvent& e) { return e.type == InputEvent::Close; }, "close"), "close");
 }
 
 TEST_P(ScreenInput, MouseButtonsAndWheelArriveAtTheirScreenPoint)

@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +28,59 @@ std::vector<std::string> ListOf(const CMainFrame& frame)
     for (int i = 0; i < frame.m_Pictures.GetSize(); ++i)
         list.push_back(frame.m_Pictures[i].str());
     return list;
+}
+
+// A file system mounted on a folder for the life of the object; type null: a bind mount.
+class Mount {
+public:
+    Mount(const std::string& source, const std::string& target, const char* type)
+        : m_target(target), m_error(mount(source.c_str(), target.c_str(), type, type ? 0 : MS_BIND, nullptr) == 0
+                                        ? 0
+                                        : errno)
+    {
+    }
+    ~Mount()
+    {
+        if (m_error == 0)
+            umount2(m_target.c_str(), MNT_DETACH);
+    }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    int Error() const { return m_error; }
+
+private:
+    std::string m_target;
+    int m_error;
+};
+
+// The process works in the folder for the life of the object.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) { std::filesystem::current_path(folder); }
+    ~WorkingFolder() { std::filesystem::current_path(m_previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    const std::filesystem::path m_previous = std::filesystem::current_path();
+};
+
+// Removes a folder with everything in it through descriptors, as the paths below it may be
+// too long for any call that takes a path.
+void RemoveTree(int parent, const char* name)
+{
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr) {
+        std::vector<std::string> names;
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        for (const std::string& inside : names)
+            if (unlinkat(dirfd(dir), inside.c_str(), 0) != 0)
+                RemoveTree(dirfd(dir), inside.c_str());
+        closedir(dir);
+    }
+    unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 // A frame whose settings live in a folder of the test's own, beside a picture folder.
@@ -149,4 +209,85 @@ TEST_F(PictureList, KeepsLongPathsAndOddNamesByteForByte)
     EXPECT_EQ(ListOf(*m_frame), expected);
     Load(In("pics"), TRUE);
     EXPECT_EQ(ListOf(*m_frame), expected);
+}
+
+// The kernel's own file systems are never entered, mounted in the tree or reached by a link:
+// proc alone links to every process's working folder (which holds a picture here) and to the
+// root. A memory file system holds files like any disk.
+TEST_F(PictureList, RecursiveListingStaysOutOfTheKernelsFileSystems)
+{
+    m_dir.WriteFile("pics/a.jpg");
+    m_dir.WriteFile("elsewhere/cwd.jpg");
+    for (const char* name : {"proc", "sys", "bound", "ram"})
+        m_dir.MakeDir(std::string("pics/") + name);
+    const Mount proc("proc", In("pics/proc"), "proc");
+    if (proc.Error() != 0)
+        GTEST_SKIP() << "no file system can be mounted here: " << std::strerror(proc.Error());
+    const Mount sys("sysfs", In("pics/sys"), "sysfs");
+    const Mount bound("/proc", In("pics/bound"), nullptr);
+    const Mount ram("tmpfs", In("pics/ram"), "tmpfs");
+    ASSERT_EQ(sys.Error(), 0);
+    ASSERT_EQ(bound.Error(), 0);
+    ASSERT_EQ(ram.Error(), 0);
+    m_dir.WriteFile("pics/ram/r.jpg");
+    ASSERT_EQ(symlink("/proc/self", In("pics/self").c_str()), 0);
+    const WorkingFolder working(In("elsewhere"));
+
+    Load(In("pics"), TRUE);
+    EXPECT_EQ(ListOf(*m_frame), (std::vector<std::string>{In("pics/a.jpg"), In("pics/ram/r.jpg")}));
+    Load(In("pics/proc/self"), TRUE);
+    EXPECT_TRUE(ListOf(*m_frame).empty());
+}
+
+// Nothing opens a path longer than the system's limit: a picture or a folder found there is
+// left out and said once on standard error, and what lies within the limit is listed.
+TEST_F(PictureList, PathsBeyondTheSystemsLimitAreReportedOnce)
+{
+    m_dir.WriteFile("pics/a.jpg");
+    // Folders of long names down to where a few more bytes are left than a short name needs.
+    const std::string level(200, 'd');
+    std::string deep = In("pics");
+    int fd = open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    while ((deep + "/" + level + "/").size() + 10 <= kLongestPath) {
+        ASSERT_EQ(mkdirat(fd, level.c_str(), 0755), 0);
+        const int below = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = below;
+        ASSERT_GE(fd, 0);
+        deep += "/" + level;
+    }
+    const size_t room = kLongestPath - (deep.size() + 1);  // after the folder's separator
+    const std::string tooLong = std::string(room + 1 - 4, 'p') + ".jpg";
+    const std::string folderTooLong(room, 'f');  // with its separator one byte too many
+    for (const std::string& name : {std::string("ok.jpg"), tooLong})
+        close(openat(fd, name.c_str(), O_WRONLY | O_CREAT, 0644));
+    ASSERT_EQ(mkdirat(fd, folderTooLong.c_str(), 0755), 0);
+    const int inside = openat(fd, folderTooLong.c_str(), O_RDONLY | O_DIRECTORY);
+    close(openat(inside, "x.jpg", O_WRONLY | O_CREAT, 0644));
+    close(inside);
+    close(fd);
+
+    struct {
+        std::string folder;
+        BOOL includeSubdirs;
+        std::vector<std::string> listed;
+        std::vector<std::string> reported;
+    } cases[] = {
+        {In("pics"), TRUE, {In("pics/a.jpg"), deep + "/ok.jpg"}, {deep + "/" + tooLong, deep + "/" + folderTooLong + "/"}},
+        {deep, FALSE, {deep + "/ok.jpg"}, {deep + "/" + tooLong}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.includeSubdirs ? "with sub-folders" : "the folder alone");
+        testing::internal::CaptureStderr();
+        Load(c.folder, c.includeSubdirs);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ListOf(*m_frame), c.listed);
+        EXPECT_EQ(static_cast<size_t>(std::count(errors.begin(), errors.end(), '\n')), c.reported.size()) << errors;
+        for (const std::string& path : c.reported)
+            EXPECT_NE(errors.find("\"" + path + "\""), std::string::npos) << errors;
+    }
+    const int pics = open(In("pics").c_str(), O_RDONLY | O_DIRECTORY);
+    RemoveTree(pics, level.c_str());
+    close(pics);
 }

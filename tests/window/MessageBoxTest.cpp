@@ -75,6 +75,9 @@ TEST_F(DrawnMessageBoxTest, KeysAnswerAndNeverReachTheWindowBehind)
     const Case cases[] = {
         {'Y', "y", MB_YESNO, IDYES},       {'N', "n", MB_YESNO, IDNO},   {VK_ESCAPE, "", MB_YESNO, IDNO},
         {VK_RETURN, "\r", MB_YESNO, IDYES}, {VK_RETURN, "\r", MB_OK, IDOK}, {VK_ESCAPE, "", MB_OK, IDOK},
+        // Enter chooses the default button; one the box lacks is the first.
+        {VK_RETURN, "\r", MB_YESNO | MB_DEFBUTTON2, IDNO}, {'Y', "y", MB_YESNO | MB_DEFBUTTON2, IDYES},
+        {VK_RETURN, "\r", MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, {VK_RETURN, "\r", MB_OK | MB_DEFBUTTON2, IDOK},
     };
     for (const Case& c : cases) {
         log.clear();

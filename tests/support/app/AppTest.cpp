@@ -27,7 +27,13 @@ bool AppTest::Start(const std::vector<std::string>& words, int width, int height
 
 bool AppTest::Launch(const std::vector<std::string>& words, int width, int height)
 {
-    screen = &InstallHeadlessBackend(width, height);
+    if (makeScreen) {
+        std::unique_ptr<HeadlessBackend> made = makeScreen(width, height);
+        screen = made.get();
+        InstallBackend(std::move(made));
+    } else {
+        screen = &InstallHeadlessBackend(width, height);
+    }
     app = std::make_unique<CTavilonApp>();
     m_words = {"tavilon"};
     for (const std::string& word : words)

@@ -14,6 +14,9 @@
 //                                  WritePictures(count, width, height), then
 //                                  Start({"path", "$DIR", words...}) on a 1024 x 768 screen.
 //   WriteSettings(lines)           settings of a later run (no info screen), plus these lines.
+//   makeScreen                     set before the start: makes the headless screen of the
+//                                  given size instead of the plain one, for a screen that
+//                                  answers otherwise (DrawnBoxScreen below).
 //   TearDown()                     closes the program; a test may start it again afterwards.
 // Pictures, in Folder(): the folder Pics of the test's own HOME (home), which the tree shows
 // as Home/Pics/.
@@ -60,6 +63,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +88,14 @@ constexpr int kStripWidth600 = 778;
 // The colour of list entry i: distinct for the first 128 entries, and far enough apart that
 // a decoded preview is still told from its neighbours.
 inline COLORREF ColourOf(int i) { return RGB(40 + (i % 8) * 25, 40 + (i / 8 % 8) * 25, 40 + (i / 64) * 100); }
+
+// A screen whose message boxes are drawn and answer the input given (screen->Key(VK_RETURN)
+// ...), as on the real screen, instead of taking scripted answers.
+class DrawnBoxScreen : public HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    bool AnswerMessageBox(const char*, UINT, int&) override { return false; }
+};
 
 class AppTest : public ::testing::Test {
 protected:
@@ -144,6 +156,7 @@ protected:
     SettingsHome settings;
     HomeDir home;
     HeadlessBackend* screen = nullptr;
+    std::function<std::unique_ptr<HeadlessBackend>(int width, int height)> makeScreen;
     std::unique_ptr<CTavilonApp> app;
 
 private:
