@@ -124,8 +124,8 @@ void CPictureView::OnLButtonUp(UINT nFlags, CPoint point)
     CView::OnLButtonUp(nFlags, point);
 }
 
-// The file keeps its own name in the folder. A copy replaces a file of that name; a move
-// never does.
+// The file keeps its own name in the folder. Neither a copy nor a move replaces a file of
+// that name.
 void CPictureView::DropOnSelectedFolder()
 {
     m_strTarget.Empty();
@@ -140,7 +140,7 @@ void CPictureView::DropOnSelectedFolder()
     if (RealPath(m_strTarget, name) == RealPath(folder, name))
         return;
     if (m_bCopy) {
-        if (!CopyFileA(source, target, FALSE))
+        if (!CopyFileA(source, target, TRUE))
             ReportFailure(IDS_COPY_FAILED, source, target);
         return;
     }

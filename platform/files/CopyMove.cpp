@@ -1,8 +1,11 @@
 #include "platform/files/CopyMove.h"
 
+#include "platform/files/Temporaries.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -74,27 +77,19 @@ bool CopyContents(int from, int to)
     }
 }
 
-// Writes a flushed copy of the open source into a new hidden file beside the target and
-// returns its path, or an empty string (with nothing left behind) when that fails.
-std::string WriteTemporaryCopy(int source, const struct stat& st, const std::string& target)
+// Temporary copies are this prefix, the process number, a dash and a counter.
+constexpr std::string_view kTemporaryPrefix = ".tavilon-";
+
+bool IsTemporaryName(std::string_view name)
 {
-    static unsigned counter = 0;
-    std::string folder = FolderOf(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temporary = folder + "/.tavilon-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        Descriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
-        if (out.get() < 0) {
-            if (errno == EEXIST)
-                continue;
-            return {};
-        }
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        if (CopyContents(source, out.get()) && futimens(out.get(), times) == 0 && fsync(out.get()) == 0 && out.Close())
-            return temporary;
-        unlink(temporary.c_str());
-        return {};
-    }
-    return {};
+    if (!name.starts_with(kTemporaryPrefix))
+        return false;
+    name.remove_prefix(kTemporaryPrefix.size());
+    size_t dash = name.find('-');
+    auto isNumber = [](std::string_view digits) {
+        return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && isNumber(name.substr(0, dash)) && isNumber(name.substr(dash + 1));
 }
 
 // Gives a file a new name unless that name is taken; errno tells why not.
@@ -118,6 +113,76 @@ void SyncFolder(const std::string& folder)
         fsync(fd.get());
 }
 
+// A flushed copy of an open source in a new hidden file beside the target, removed again unless
+// it is put into place. It is locked for as long as it is there: its times are the source's at
+// once, so only the lock tells a copy into the folder from elsewhere that it is not abandoned.
+class TemporaryCopy {
+public:
+    TemporaryCopy(int source, const struct stat& st, const std::string& target)
+        : m_lock(-1)
+    {
+        static unsigned counter = 0;
+        std::string folder = FolderOf(target);
+        RemoveAbandonedTemporaries(folder, IsTemporaryName);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string temporary =
+                folder + "/" + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter);
+            Descriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
+            if (out.get() < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return;
+            }
+            // The lock belongs to the open file, which this second descriptor keeps open after
+            // the first is closed. Where the file system has no locks, a cleanup cannot take
+            // one either and leaves the copy alone.
+            m_lock = dup(out.get());
+            if (m_lock >= 0)
+                LockTemporary(m_lock);
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            if (CopyContents(source, out.get()) && futimens(out.get(), times) == 0 && fsync(out.get()) == 0 &&
+                out.Close()) {
+                m_path = temporary;
+                return;
+            }
+            Remove(temporary);
+            return;
+        }
+    }
+    ~TemporaryCopy()
+    {
+        if (!m_path.empty())
+            Remove(m_path);
+        if (m_lock >= 0)
+            close(m_lock);
+    }
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+    bool Made() const { return !m_path.empty(); }
+
+    // Gives the copy the target's name, replacing a file of that name only when allowed to.
+    bool PutInPlace(const char* target, bool replace)
+    {
+        if (!(replace ? rename(m_path.c_str(), target) == 0 : RenameWithoutReplacing(m_path.c_str(), target)))
+            return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    // Keeps errno, which tells why the copy failed.
+    static void Remove(const std::string& path)
+    {
+        int error = errno;
+        unlink(path.c_str());
+        errno = error;
+    }
+
+    std::string m_path;
+    int m_lock;
+};
+
 }
 
 BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists)
@@ -131,18 +196,8 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists)
         errno = EEXIST;
         return FALSE;
     }
-    std::string temporary = WriteTemporaryCopy(source.get(), st, newFileName);
-    if (temporary.empty())
-        return FALSE;
-    bool placed = failIfExists ? RenameWithoutReplacing(temporary.c_str(), newFileName)
-                               : rename(temporary.c_str(), newFileName) == 0;
-    if (!placed) {
-        int error = errno;
-        unlink(temporary.c_str());
-        errno = error;
-        return FALSE;
-    }
-    return TRUE;
+    TemporaryCopy copy(source.get(), st, newFileName);
+    return copy.Made() && copy.PutInPlace(newFileName, !failIfExists);
 }
 
 BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
@@ -156,15 +211,9 @@ BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
     Descriptor source(OpenRegularFile(existingFileName, st));
     if (source.get() < 0)
         return FALSE;
-    std::string temporary = WriteTemporaryCopy(source.get(), st, newFileName);
-    if (temporary.empty())
+    TemporaryCopy copy(source.get(), st, newFileName);
+    if (!copy.Made() || !copy.PutInPlace(newFileName, false))
         return FALSE;
-    if (!RenameWithoutReplacing(temporary.c_str(), newFileName)) {
-        int error = errno;
-        unlink(temporary.c_str());
-        errno = error;
-        return FALSE;
-    }
     SyncFolder(FolderOf(newFileName));
     // While the copy was made, the source's name may have been removed or given to another
     // file: only the file that was copied may go, and a name that is gone leaves the picture

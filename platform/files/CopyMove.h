@@ -1,4 +1,6 @@
 // Copying and moving files. Neither ever leaves a half-written file under the target's name.
+// Each copy, also that of a move across file systems, is written to a hidden temporary file in
+// the target's folder and first removes the temporaries there that killed copies left.
 #pragma once
 
 #include "platform/core/Types.h"

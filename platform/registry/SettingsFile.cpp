@@ -1,9 +1,9 @@
 #include "platform/registry/SettingsFile.h"
 
+#include "platform/files/Temporaries.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string_view>
@@ -18,8 +18,6 @@ constexpr size_t kLargestFile = 1 << 20;
 
 // Temporary files are this prefix and the six characters mkostemp puts in.
 constexpr std::string_view kTemporaryPrefix = ".settings.reg.";
-// A temporary this old whose writer holds no lock on it was left by a writer that was killed.
-constexpr std::time_t kAbandonedAfter = 60;
 
 class FileDescriptor {
 public:
@@ -112,31 +110,6 @@ bool IsTemporaryName(std::string_view name)
     return true;
 }
 
-// Removes the temporaries that killed writers left behind. A writer that still runs holds a
-// lock on its temporary; the age spares one that was made but not yet locked.
-void RemoveAbandonedTemporaries(const std::string& folder)
-{
-    DIR* directory = opendir(folder.c_str());
-    if (!directory)
-        return;
-    std::time_t now = std::time(nullptr);
-    while (const dirent* entry = readdir(directory)) {
-        if (!IsTemporaryName(entry->d_name))
-            continue;
-        FileDescriptor file(openat(dirfd(directory), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat status;
-        if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            now - status.st_mtime < kAbandonedAfter || flock(file.get(), LOCK_EX | LOCK_NB) != 0)
-            continue;
-        // Only the file examined, not one that took its name since.
-        struct stat named;
-        if (fstatat(dirfd(directory), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == status.st_dev && named.st_ino == status.st_ino)
-            unlinkat(dirfd(directory), entry->d_name, 0);
-    }
-    closedir(directory);
-}
-
 // Temporary file beside the settings file, flushed to disk, then renamed over it: a reader
 // sees the old file or the new one, never a part of either.
 bool ReplaceFile(const std::string& path, const std::string& folder, const std::string& text, mode_t mode)
@@ -146,7 +119,7 @@ bool ReplaceFile(const std::string& path, const std::string& folder, const std::
     if (!file.valid())
         return false;
     // Locked while it is written, so that another writer knows it is not abandoned.
-    bool written = flock(file.get(), LOCK_EX | LOCK_NB) == 0 && fchmod(file.get(), mode) == 0 &&
+    bool written = LockTemporary(file.get()) && fchmod(file.get(), mode) == 0 &&
                    WriteAll(file.get(), text) && fsync(file.get()) == 0;
     if (!file.Close() || !written || rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
@@ -233,6 +206,6 @@ bool UpdateSettingsFile(const std::function<void(RegistryText&)>& change)
         std::free(target);
         folder = path.substr(0, path.rfind('/'));
     }
-    RemoveAbandonedTemporaries(folder);
+    RemoveAbandonedTemporaries(folder, IsTemporaryName);
     return UpdateLocked(path, folder, change);
 }

@@ -169,29 +169,28 @@ TEST_F(DragTest, MovingTheOnlyPictureKeepsItsNameAndEmptiesViewAndStrip)
     EXPECT_EQ(ScreenColour(StripCentre().x, StripCentre().y), White);
 }
 
-TEST_F(DragTest, ACopyReplacesAFileOfTheNameAndAMoveThereFails)
+// A file of the picture's name in the target folder is never replaced, by a copy or a move.
+TEST_F(DragTest, ACopyOrAMoveOntoAFileOfTheNameFailsAndKeepsBoth)
 {
     for (bool copy : {true, false}) {
         SCOPED_TRACE(copy ? "copy" : "move");
         EmptyB();
         StartInPics(3);
         const std::string source = PicturePath(1);
+        const std::string bytes = ReadWholeFile(source);
         const std::string target = B() + "/p001.jpg";
         home.WriteFile("b/p001.jpg", "an older file of that name");
+        const std::vector<std::string> list = List();
 
         Drag(OnItem(TreeItem("Home/b/")), copy);
 
-        EXPECT_EQ(ReadWholeFile(source), ReadWholeFile(PicturePath(1)));
-        EXPECT_EQ(ReadWholeFile(target), copy ? ReadWholeFile(source) : "an older file of that name");
+        EXPECT_EQ(ReadWholeFile(source), bytes);
+        EXPECT_EQ(ReadWholeFile(target), "an older file of that name");
         EXPECT_EQ(NamesIn(B()), std::set<std::string>{"p001.jpg"});
-        if (copy) {
-            EXPECT_TRUE(screen->MessageBoxes().empty());
-        } else {
-            ASSERT_EQ(screen->MessageBoxes().size(), 1u);
-            EXPECT_EQ(screen->MessageBoxes()[0].text, MessageText(32788, source, target));
-            EXPECT_EQ(screen->MessageBoxes()[0].type, static_cast<UINT>(MB_OK));
-        }
-        EXPECT_EQ(Frame().m_nCount, 3);
+        ASSERT_EQ(screen->MessageBoxes().size(), 1u);
+        EXPECT_EQ(screen->MessageBoxes()[0].text, MessageText(copy ? 32794 : 32788, source, target));
+        EXPECT_EQ(screen->MessageBoxes()[0].type, static_cast<UINT>(MB_OK));
+        EXPECT_EQ(List(), list);
         EXPECT_EQ(Shown(), 1);
         TearDown();
     }

@@ -8,16 +8,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -122,6 +129,78 @@ private:
     int m_stop;
     bool m_actedDuringCopy = false;
     std::thread m_thread;
+};
+
+// A copy or move run in a child process, which is stopped as soon as a hidden file in the target
+// folder, the operation's temporary, sees an event: IN_MODIFY, its first bytes are written;
+// IN_ATTRIB, it has the source's times, so it is whole and is about to be put into place.
+class CopyInChild {
+public:
+    CopyInChild(const std::string& folder, std::uint32_t event, const std::function<BOOL()>& operation)
+    {
+        int notify = inotify_init1(IN_CLOEXEC);
+        inotify_add_watch(notify, folder.c_str(), event);
+        // The child's end of the pipe closes when it ends, also when that is before the event.
+        int ended[2];
+        if (pipe2(ended, O_CLOEXEC) != 0)
+            std::abort();
+        m_child = fork();
+        if (m_child == 0) {
+            close(ended[0]);
+            _exit(operation() ? 0 : 1);
+        }
+        close(ended[1]);
+        alignas(inotify_event) char buffer[4096];
+        for (bool seen = false; !seen;) {
+            pollfd fds[2] = {{notify, POLLIN, 0}, {ended[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 || (fds[1].revents && !fds[0].revents))
+                break;
+            ssize_t got = read(notify, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got && !seen;) {
+                const inotify_event* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                seen = e->len != 0 && e->name[0] == '.';
+            }
+        }
+        kill(m_child, SIGSTOP);
+        int status = 0;
+        waitpid(m_child, &status, WUNTRACED);
+        close(ended[0]);
+        close(notify);
+        if (!WIFSTOPPED(status)) {
+            m_child = -1;
+            return;
+        }
+        for (const std::string& name : NamesIn(folder))
+            m_stoppedInTheCopy = m_stoppedInTheCopy || name.starts_with(".tavilon-");
+    }
+    ~CopyInChild() { Kill(); }
+    CopyInChild(const CopyInChild&) = delete;
+    CopyInChild& operator=(const CopyInChild&) = delete;
+
+    // Whether the child was stopped while its temporary was there.
+    bool StoppedInTheCopy() const { return m_stoppedInTheCopy; }
+    void Kill()
+    {
+        if (m_child > 0) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+            m_child = -1;
+        }
+    }
+    // Lets the child go on; true when the operation then succeeded.
+    bool Resume()
+    {
+        int status = 0;
+        if (m_child <= 0 || kill(m_child, SIGCONT) != 0 || waitpid(m_child, &status, 0) != m_child)
+            return false;
+        m_child = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t m_child = -1;
+    bool m_stoppedInTheCopy = false;
 };
 
 }
@@ -296,4 +375,138 @@ TEST(CopyAndMove, KeepEveryFileWhenTheSourceChangesDuringTheCopy)
         }
         EXPECT_TRUE(staged) << c.what << ": the other program never acted during the copy";
     }
+}
+
+// Copies killed while they wrote leave their hidden temporaries in the target folder; the next
+// copy into that folder, or move across file systems, removes those, and only those.
+TEST(CopyAndMove, RemoveTheTemporariesThatKilledCopiesLeftInTheTargetFolder)
+{
+    enum class Kind { file, lockedFile, folder };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::time_t age;
+        bool removed;
+    } cases[] = {
+        {".tavilon-4242-1", Kind::file, 120, true},
+        {".tavilon-4242-2", Kind::file, 0, false},           // its copy may have only just made it
+        {".tavilon-4242-3", Kind::lockedFile, 120, false},  // its copy still runs
+        {".tavilon-4242-4", Kind::folder, 120, false},
+        // Names no copy makes.
+        {".tavilon-4242", Kind::file, 120, false},
+        {".tavilon-4242-", Kind::file, 120, false},
+        {".tavilon--5", Kind::file, 120, false},
+        {".tavilon-x-6", Kind::file, 120, false},
+        {".tavilon-4242-7.jpg", Kind::file, 120, false},
+        {"tavilon-4242-8", Kind::file, 120, false},
+        {".settings.reg.a1B2c3", Kind::file, 120, false},
+        {"p001.jpg", Kind::file, 120, false},
+    };
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move across file systems" : "copy");
+        TempDir from;
+        ForeignFolder foreign(from);
+        if (move && foreign.path().empty()) {
+            std::printf("skipped without a second file system: the move\n");
+            continue;
+        }
+        const std::string to = move ? foreign.path() : from.MakeDir("to");
+        const std::time_t now = std::time(nullptr);
+        std::vector<int> locks;
+        std::set<std::string> kept = {"a.jpg"};
+        for (const Case& c : cases) {
+            const std::string path = to + "/" + c.name;
+            if (c.kind == Kind::folder)
+                fs::create_directory(path);
+            else
+                std::ofstream{path};
+            SetModified(path, now - c.age);
+            if (c.kind == Kind::lockedFile) {
+                // Another open file description, as another process has.
+                locks.push_back(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+                ASSERT_EQ(flock(locks.back(), LOCK_EX), 0);
+            }
+            if (!c.removed)
+                kept.insert(c.name);
+        }
+
+        const std::string source = from.WriteFile("a.jpg", "picture");
+        const std::string target = to + "/a.jpg";
+        EXPECT_TRUE(move ? MoveFileA(source.c_str(), target.c_str()) : CopyFileA(source.c_str(), target.c_str(), TRUE));
+        for (int lock : locks)
+            close(lock);
+        EXPECT_EQ(ReadWholeFile(target), "picture");
+        EXPECT_EQ(NamesIn(to), kept);
+    }
+}
+
+// A copy, or a move across file systems, killed in the middle: the source stays whole, and the
+// temporary it left goes with the next copy into that folder once it is a minute old.
+TEST(CopyAndMove, TheTemporaryOfAKilledCopyGoesWithTheNextCopyIntoItsFolder)
+{
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move across file systems" : "copy");
+        TempDir from;
+        ForeignFolder foreign(from);
+        if (move && foreign.path().empty()) {
+            std::printf("skipped without a second file system: the move\n");
+            continue;
+        }
+        const std::string to = move ? foreign.path() : from.MakeDir("to");
+        const std::string source = from / "a.jpg";
+        const std::string target = to + "/a.jpg";
+        // Large enough that the kill falls into the copy; larger on each try where it came too late.
+        bool killed = false;
+        std::string picture;
+        for (size_t size = 4u << 20; !killed && size <= 64u << 20; size *= 2) {
+            fs::remove(target);
+            picture.assign(size, 'p');
+            from.WriteFile("a.jpg", picture);
+            CopyInChild child(to, IN_MODIFY, [&] {
+                return move ? MoveFileA(source.c_str(), target.c_str())
+                            : CopyFileA(source.c_str(), target.c_str(), TRUE);
+            });
+            killed = child.StoppedInTheCopy();
+            child.Kill();
+        }
+        ASSERT_TRUE(killed) << "the kill never fell into the copy";
+        EXPECT_EQ(ReadWholeFile(source), picture);
+        const std::time_t now = std::time(nullptr);
+        for (const std::string& name : NamesIn(to))
+            SetModified(to + "/" + name, now - 120);
+
+        const std::string next = from.WriteFile("b.jpg", "next picture");
+        EXPECT_TRUE(CopyFileA(next.c_str(), (to + "/b.jpg").c_str(), TRUE));
+        EXPECT_EQ(NamesIn(to), std::set<std::string>{"b.jpg"});
+    }
+}
+
+// Once written, a copy's temporary has the source's times, old at once, until it is put into
+// place (the flush to a slow disk can take long): another copy into the folder meanwhile, from
+// another process, leaves it alone.
+TEST(CopyAndMove, AnotherCopyIntoTheFolderLeavesACopyUnderWayAlone)
+{
+    TempDir from;
+    const std::string to = from.MakeDir("to");
+    const std::string source = from / "a.jpg";
+    const std::string target = to + "/a.jpg";
+    const std::string other = from.WriteFile("b.jpg", "another picture");
+    bool staged = false;
+    // Larger on each try where the copy was in place before it could be stopped.
+    for (size_t size = 1u << 20; !staged && size <= 32u << 20; size *= 2) {
+        fs::remove(target);
+        fs::remove(to + "/b.jpg");
+        const std::string picture(size, 'p');
+        from.WriteFile("a.jpg", picture);
+        SetModified(source, 1300000000);
+        CopyInChild child(to, IN_ATTRIB, [&] { return CopyFileA(source.c_str(), target.c_str(), TRUE); });
+        staged = child.StoppedInTheCopy();
+        if (!staged)
+            continue;
+        EXPECT_TRUE(CopyFileA(other.c_str(), (to + "/b.jpg").c_str(), TRUE));
+        EXPECT_TRUE(child.Resume());
+        EXPECT_EQ(ReadWholeFile(target), picture);
+        EXPECT_EQ(NamesIn(to), (std::set<std::string>{"a.jpg", "b.jpg"}));
+    }
+    EXPECT_TRUE(staged) << "the copy was never stopped before it was in place";
 }
