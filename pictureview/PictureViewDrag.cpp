@@ -98,7 +98,8 @@ void CPictureView::OnMouseMove(UINT nFlags, CPoint point)
             tree->SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
             tree->m_nHoverTimer = static_cast<UINT>(tree->SetTimer(kHoverTimer, kHoverDelay, nullptr));
         }
-    } else if (under) {
+    } else {
+        // Also over another program's window, which is none of ours.
         SetCursor(m_hCursorNoDrop);
     }
     CView::OnMouseMove(nFlags, point);

@@ -56,6 +56,9 @@ public:
     virtual bool AnswerMessageBox(const char* /*text*/, UINT /*type*/, int& /*answer*/) { return false; }
     // Whether the connection to the display has gone; the backend then only asks to close.
     virtual bool DisplayLost() const { return false; }
+    // Whether the pointer, at this point of the screen, is over another program's window
+    // rather than ours: the point then belongs to none of our windows.
+    virtual bool OtherWindowAt(CPoint /*point*/) { return false; }
 };
 
 // The real screen: an X11 or Wayland window. Null when no display can be opened; failure

@@ -1,5 +1,6 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayChoice.h"
+#include "platform/backend/OtherWindows.h"
 #include "platform/core/Utf8.h"
 #include "platform/window/Messages.h"
 
@@ -133,6 +134,7 @@ public:
     void ShowCursor(bool visible) override;
     void SetTitle(const char* title) override;
     bool DisplayLost() const override { return m_lost; }
+    bool OtherWindowAt(CPoint point) override;
 
 private:
     static void OnDisplayLost(Display*, void* backend);
@@ -160,6 +162,7 @@ private:
     bool m_guarded = false;
     std::jmp_buf m_guard;
     Uint32 m_wakeEvent = static_cast<Uint32>(-1);
+    OtherWindows m_otherWindows;
 };
 
 SdlBackend::~SdlBackend()
@@ -220,6 +223,7 @@ bool SdlBackend::Open(std::string& failure)
         SDL_SetWindowPosition(m_window, m_bounds.x, m_bounds.y);
         SDL_SetWindowInputFocus(m_window);
     }
+    m_otherWindows.Watch(m_window, x11.display, x11.window);
     if (!SDL_GetWindowSurface(m_window))
         return fail();
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -339,6 +343,7 @@ void SdlBackend::PushMouse(InputEvent::Type type, int x, int y, int button)
 
 void SdlBackend::Translate(const SDL_Event& sdlEvent)
 {
+    m_otherWindows.Saw(sdlEvent);
     InputEvent event;
     switch (sdlEvent.type) {
     case SDL_QUIT:
@@ -401,6 +406,13 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent)
         return;
     }
     m_pending.push_back(event);
+}
+
+bool SdlBackend::OtherWindowAt(CPoint point)
+{
+    bool other = false;
+    Guarded([&] { other = m_otherWindows.At(point); });
+    return other;
 }
 
 void SdlBackend::Present(const Surface& screen, const std::vector<CRect>& areas)

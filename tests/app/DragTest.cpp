@@ -510,6 +510,36 @@ TEST_F(DragTest, AFullFileSystemElsewhereLosesNothing)
     }
 }
 
+// Another program's window over the right half of b's label: a point it covers is no place of
+// ours, while the left half of the label still takes the drop.
+TEST_F(DragTest, AnotherProgramsWindowOverTheTreeTakesNoDrop)
+{
+    StartInPics(2);
+    CRect label;
+    ASSERT_TRUE(Tree().GetItemRect(TreeItem("Home/b/"), &label, TRUE));
+    Tree().ClientToScreen(&label);
+    const int middle = (label.left + label.right) / 2;
+    screen->PlaceOtherWindow(CRect(middle, label.top - 20, label.right + 60, label.bottom + 20));
+    const CPoint covered(middle + 1, (label.top + label.bottom) / 2);
+    const CPoint beside(label.left + 1, covered.y);
+
+    Press();
+    MoveTo(beside);
+    EXPECT_EQ(GetCursor(), View().m_hCursorMove);
+    MoveTo(covered);
+    EXPECT_EQ(GetCursor(), View().m_hCursorNoDrop);
+    Release(covered);
+    EXPECT_TRUE(NamesIn(B()).empty());
+    EXPECT_EQ(Frame().m_nCount, 2);
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    PumpFor(1000);  // so that the next press is no double click
+    Drag(beside);
+    EXPECT_EQ(NamesIn(B()), std::set<std::string>{"p001.jpg"});
+    EXPECT_EQ(Shown(), 2);
+}
+
 // Whatever shows another picture while the button is held ends the drag there: a drop only
 // ever moves the picture that was pressed on.
 TEST_F(DragTest, AnotherPictureShownDuringADragEndsItAndTheReleaseDropsNothing)
