@@ -25,16 +25,14 @@ void OtherWindows::Saw(const SDL_Event& event)
 }
 
 // The compositor, and the X server while nothing grabs the pointer, send the pointer's
-// events only to the window on top, and SDL follows where they come from; only what the
-// grab brings needs a question to the server, asked once a point and event.
+// events only to the window on top, and SDL follows where they come from; what the grab
+// brings is asked of the server, once a point and event.
 bool OtherWindows::At(CPoint point)
 {
     if (!m_window)
         return false;
-    if (SDL_GetMouseFocus() != m_window)
-        return true;
     if (!m_display || !m_grabbed)
-        return false;
+        return SDL_GetMouseFocus() != m_window;
     if (!m_known || point.x != m_knownPoint.x || point.y != m_knownPoint.y) {
         m_knownOther = StackedOverUs(point);
         m_knownPoint = point;
