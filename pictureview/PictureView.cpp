@@ -44,9 +44,10 @@ void CPictureView::OnDraw(CDC*) { ShowPicture(m_strPath); }
 
 void CPictureView::ShowPicture(CString path)
 {
+    if (path != m_strPath)
+        EndDrag();
     m_strPath = path;
     m_pFrame->UpdateTitle();
-    m_bDragging = false;
     CRect rc;
     GetClientRect(&rc);
     CDC* pDC = GetDC();

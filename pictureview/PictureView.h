@@ -29,6 +29,7 @@ public:
     void DrawInfoText(CDC* pDC, const CString& text, int y, HFONT body, HFONT heading);
     // Dragging the picture onto a folder of the tree (pictureview/PictureViewDrag.cpp).
     void DropOnSelectedFolder();
+    void EndDrag();
     void RemoveMovedPicture(const CString& path);
 
     CMainFrame* m_pFrame = nullptr;

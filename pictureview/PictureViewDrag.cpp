@@ -98,16 +98,17 @@ void CPictureView::OnMouseMove(UINT nFlags, CPoint point)
             tree->SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
             tree->m_nHoverTimer = static_cast<UINT>(tree->SetTimer(kHoverTimer, kHoverDelay, nullptr));
         }
-    } else if (under) {
+    } else {
+        // Also over another program's window, which is none of ours.
         SetCursor(m_hCursorNoDrop);
     }
     CView::OnMouseMove(nFlags, point);
 }
 
-// Also after a picture was shown during the drag (the automatic show): the release still ends
-// the drag, and drops onto the folder last marked when it is over an item of the tree.
+// A drag that another picture ended (EndDrag) drops nothing.
 void CPictureView::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    const bool dragging = m_bDragging;
     m_bDragging = false;
     CSelectionView* tree = m_pFrame->m_pSelectionView;
     tree->KillTimer(tree->m_nScrollTimer);
@@ -118,10 +119,27 @@ void CPictureView::OnLButtonUp(UINT nFlags, CPoint point)
         return;
     CPoint screenPoint = point;
     ClientToScreen(&screenPoint);
-    if (DropItemAt(tree, screenPoint))
+    if (dragging && DropItemAt(tree, screenPoint))
         DropOnSelectedFolder();
     m_bCopy = false;
     CView::OnLButtonUp(nFlags, point);
+}
+
+// Another picture shown while the button is held ends the drag: a drop moves only the picture
+// pressed on. The capture stays until the release, so that the release goes nowhere else.
+void CPictureView::EndDrag()
+{
+    if (!m_bDragging)
+        return;
+    m_bDragging = false;
+    m_bCopy = false;
+    CSelectionView* tree = m_pFrame->m_pSelectionView;
+    tree->KillTimer(tree->m_nScrollTimer);
+    tree->m_nScrollTimer = 0;
+    tree->KillTimer(tree->m_nHoverTimer);
+    tree->m_nHoverTimer = 0;
+    tree->m_bDragging = FALSE;
+    ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
 // The file keeps its own name in the folder. Neither a copy nor a move replaces a file of

@@ -59,6 +59,9 @@ public:
     // Whether a close waits among the events not taken yet (which stay where they are), for
     // long work on the interface thread that looks between its steps.
     virtual bool ClosePending() { return false; }
+    // Whether the pointer, at this point of the screen, is over another program's window
+    // rather than ours: the point then belongs to none of our windows.
+    virtual bool OtherWindowAt(CPoint /*point*/) { return false; }
 };
 
 // The real screen: an X11 or Wayland window. Null when no display can be opened; failure

@@ -83,6 +83,12 @@ bool HeadlessBackend::AnswerMessageBox(const char* text, UINT type, int& answer)
     return true;
 }
 
+bool HeadlessBackend::OtherWindowAt(CPoint point)
+{
+    return std::any_of(m_otherWindows.begin(), m_otherWindows.end(),
+                       [&](const CRect& rect) { return rect.PtInRect(point); });
+}
+
 void HeadlessBackend::KeyDown(UINT virtualKey)
 {
     InputEvent event;

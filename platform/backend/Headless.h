@@ -34,6 +34,7 @@ public:
     bool AnswerMessageBox(const char* text, UINT type, int& answer) override;
     void SetTitle(const char* title) override { m_title = title; }
     bool ClosePending() override;
+    bool OtherWindowAt(CPoint point) override;
 
     // Input, in the order given; points are screen coordinates. Buttons: InputEvent::Left...
     void KeyDown(UINT virtualKey);  // again while the key is down: an auto-repeat
@@ -47,6 +48,8 @@ public:
     void Wheel(CPoint point, int notches);  // positive: away from the user
     void Close();                           // the window manager's close
     void Inject(const InputEvent& event) { m_events.push_back(event); }
+    // Another program's window over this part of the screen, above ours.
+    void PlaceOtherWindow(const CRect& rect) { m_otherWindows.push_back(rect); }
 
     // The first time the program waits with no input left, the screen is written to path as
     // PNG and the program is asked to close, as its window manager would.
@@ -84,6 +87,7 @@ private:
     bool m_cursorVisible = true;
     std::string m_screenshotPath;
     std::string m_title;
+    std::vector<CRect> m_otherWindows;
 };
 
 // The backend of this run when it is the headless one, else null.

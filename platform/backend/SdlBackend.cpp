@@ -1,5 +1,6 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayChoice.h"
+#include "platform/backend/OtherWindows.h"
 #include "platform/core/Utf8.h"
 #include "platform/window/Messages.h"
 
@@ -134,6 +135,7 @@ public:
     void SetTitle(const char* title) override;
     bool DisplayLost() const override { return m_lost; }
     bool ClosePending() override;
+    bool OtherWindowAt(CPoint point) override;
 
 private:
     static void OnDisplayLost(Display*, void* backend);
@@ -165,6 +167,7 @@ private:
     // taken make it ask at once.
     bool m_closeWaiting = false;
     std::uint64_t m_nextCloseCheck = 0;
+    OtherWindows m_otherWindows;
 };
 
 SdlBackend::~SdlBackend()
@@ -225,6 +228,7 @@ bool SdlBackend::Open(std::string& failure)
         SDL_SetWindowPosition(m_window, m_bounds.x, m_bounds.y);
         SDL_SetWindowInputFocus(m_window);
     }
+    m_otherWindows.Watch(m_window, x11.display, x11.window);
     if (!SDL_GetWindowSurface(m_window))
         return fail();
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -370,6 +374,7 @@ void SdlBackend::PushMouse(InputEvent::Type type, int x, int y, int button)
 
 void SdlBackend::Translate(const SDL_Event& sdlEvent)
 {
+    m_otherWindows.Saw(sdlEvent);
     InputEvent event;
     switch (sdlEvent.type) {
     case SDL_QUIT:
@@ -432,6 +437,13 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent)
         return;
     }
     m_pending.push_back(event);
+}
+
+bool SdlBackend::OtherWindowAt(CPoint point)
+{
+    bool other = false;
+    Guarded([&] { other = m_otherWindows.At(point); });
+    return other;
 }
 
 void SdlBackend::Present(const Surface& screen, const std::vector<CRect>& areas)

@@ -253,7 +253,9 @@ CWnd* CWnd::WindowFromPoint(POINT point)
                 break;
             found = child;
         }
-        return found;
+        // Where another program's window lies over ours, nothing of ours is under the pointer:
+        // no click, drop or tooltip goes through it.
+        return TheBackend().OtherWindowAt(point) ? nullptr : found;
     }
     return nullptr;
 }

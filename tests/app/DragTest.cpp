@@ -510,4 +510,83 @@ TEST_F(DragTest, AFullFileSystemElsewhereLosesNothing)
     }
 }
 
+// Another program's window over the right half of b's label: a point it covers is no place of
+// ours, while the left half of the label still takes the drop.
+TEST_F(DragTest, AnotherProgramsWindowOverTheTreeTakesNoDrop)
+{
+    StartInPics(2);
+    CRect label;
+    ASSERT_TRUE(Tree().GetItemRect(TreeItem("Home/b/"), &label, TRUE));
+    Tree().ClientToScreen(&label);
+    const int middle = (label.left + label.right) / 2;
+    screen->PlaceOtherWindow(CRect(middle, label.top - 20, label.right + 60, label.bottom + 20));
+    const CPoint covered(middle + 1, (label.top + label.bottom) / 2);
+    const CPoint beside(label.left + 1, covered.y);
+
+    Press();
+    MoveTo(beside);
+    EXPECT_EQ(GetCursor(), View().m_hCursorMove);
+    MoveTo(covered);
+    EXPECT_EQ(GetCursor(), View().m_hCursorNoDrop);
+    Release(covered);
+    EXPECT_TRUE(NamesIn(B()).empty());
+    EXPECT_EQ(Frame().m_nCount, 2);
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    PumpFor(1000);  // so that the next press is no double click
+    Drag(beside);
+    EXPECT_EQ(NamesIn(B()), std::set<std::string>{"p001.jpg"});
+    EXPECT_EQ(Shown(), 2);
+}
+
+// Whatever shows another picture while the button is held ends the drag there: a drop only
+// ever moves the picture that was pressed on.
+TEST_F(DragTest, AnotherPictureShownDuringADragEndsItAndTheReleaseDropsNothing)
+{
+    WriteSettings("\"AutoShowDelay\"=dword:00000001\n");
+    struct {
+        const char* name;
+        bool show;  // the automatic show runs
+        std::function<void()> change;
+        int countAfter;
+    } cases[] = {
+        {"a key", false, [this] { Key(VK_SPACE); }, 3},
+        {"the automatic show", true, [this] { PumpFor(1000); }, 3},
+        {"a delete answered", false, [this] {
+             screen->QueueMessageBoxAnswer(IDYES);
+             Key(VK_DELETE);
+         }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartInPics(3);
+        if (c.show)
+            CtrlKey('A');
+        const CPoint onB = OnItem(TreeItem("Home/b/"));
+        Press();
+        MoveTo(onB);
+        ASSERT_EQ(GetCursor(), View().m_hCursorMove);
+
+        c.change();
+        ASSERT_EQ(Shown(), 2);
+        EXPECT_EQ(screen->Cursor(), nullptr);
+        EXPECT_FALSE(Tree().KillTimer(1)) << "the scroll timer still runs";
+        EXPECT_FALSE(Tree().m_bDragging);
+        if (c.show)
+            CtrlKey('S');
+        MoveTo(onB + CPoint(1, 0));
+        EXPECT_EQ(screen->Cursor(), nullptr);
+        Release(onB);
+
+        EXPECT_TRUE(NamesIn(B()).empty());
+        EXPECT_TRUE(Exists(PicturePath(2)));
+        EXPECT_EQ(Frame().m_nCount, c.countAfter);
+        EXPECT_EQ(Shown(), 2);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_TRUE(screen->MessageBoxes().size() <= 1u);
+        TearDown();
+    }
+}
+
 }

@@ -11,6 +11,8 @@
 #include <string>
 
 #include <X11/keysym.h>
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 
@@ -95,6 +97,82 @@ TEST_P(DragProgram, MovesOntoAFolderOfTheTreeAndCopiesWithCtrl)
     m_program->Signal(SIGTERM, 20000);
     ASSERT_TRUE(m_program->ExitCode().has_value());
     EXPECT_EQ(*m_program->ExitCode(), 0);
+}
+
+// Another program's window of one colour, such as a popup that comes up over everything: made
+// on the test's own connection to the X server, and left where it is put by a window manager.
+class OtherProgramWindow {
+public:
+    static constexpr std::uint32_t kColour = 0xFF00FF;
+
+    OtherProgramWindow(Display* x, int left, int top, int width, int height) : m_x(x)
+    {
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = kColour;
+        attributes.override_redirect = True;
+        m_window = XCreateWindow(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWBackPixel | CWOverrideRedirect, &attributes);
+        XMapRaised(x, m_window);
+        XSync(x, False);
+    }
+    ~OtherProgramWindow()
+    {
+        XDestroyWindow(m_x, m_window);
+        XSync(m_x, False);
+    }
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+
+private:
+    Display* m_x;
+    Window m_window;
+};
+
+// The other window comes up during the drag (a press on the program's window would raise it
+// above one that was there before) and covers the right half of b's label: a release there moves
+// nothing, while a drop beside it, on b's icon, still moves the picture shown.
+TEST_P(DragProgram, NoDropGoesThroughAnotherProgramsWindowOverTheTree)
+{
+    constexpr int kIconBX = 46;
+    constexpr int kCoveredX = kLabelBX + 3;
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[0]); })) << "the first picture never showed";
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return DarkPixelInRow(s, kFourthRowY); })) << "Home is not open";
+
+    MoveTo(kViewX, kViewY);
+    Button(true);
+    MoveTo(kViewX + 10, kViewY + 10);
+    OtherProgramWindow other(m_display->Connection(), kLabelBX, kLabelBY - 20, 200, 40);
+    ASSERT_TRUE(WaitUntil([](const Shot& s) {
+        return s.At(kCoveredX, kLabelBY) == OtherProgramWindow::kColour &&
+               s.At(kLabelBX - 2, kLabelBY) != OtherProgramWindow::kColour;
+    })) << "the other window is not over b";
+    MoveTo(kCoveredX, kLabelBY);
+    MoveTo(kCoveredX + 1, kLabelBY);
+    Button(false);
+    // Back on the program's window (the first move only enters it), where a key shows the next
+    // picture: the release before it has been handled once that shows.
+    MoveTo(kViewX + 90, kViewY);
+    MoveTo(kViewX + 100, kViewY);
+    Press(XK_space);
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[1]) || Shows(s, kPictures[2]); }));
+    EXPECT_TRUE(Shows(m_screen, kPictures[1])) << "the release over the other window moved the picture";
+    EXPECT_TRUE(fs::exists(m_home / "Pics/1-red.jpg"));
+    EXPECT_TRUE(fs::is_empty(m_home / "b"));
+
+    // Held on b's icon until the drag has marked b: moves that come just after a press may be
+    // lost under a window manager.
+    Button(true);
+    MoveTo(kViewX + 110, kViewY + 10);
+    int wiggle = 0;
+    ASSERT_TRUE(WaitUntil([&](const Shot& s) {
+        MoveTo(kIconBX + (++wiggle % 2), kLabelBY);
+        return s.At(kLabelBX - 2, kLabelBY - 8) != kWhite;
+    })) << "b was not marked";
+    Button(false);
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[2]); })) << "the drop beside it moved nothing";
+    EXPECT_TRUE(fs::exists(m_home / "b/2-green.jpg"));
+    EXPECT_TRUE(fs::exists(m_home / "Pics/1-red.jpg"));
 }
 
 INSTANTIATE_TEST_SUITE_P(RealScreen, DragProgram, testing::Values(false, true), WindowManagerName);

@@ -302,4 +302,22 @@ TEST_F(InputTest, MouseActivationComesFirstAndMayEatTheClick)
     PumpUntilIdle();
     EXPECT_TRUE(m_log.empty());
 }
+
+// Where another program's window lies over ours, clicks and the wheel reach none of ours; a
+// window that has the capture still gets what comes while it lasts.
+TEST_F(TwoPanes, NothingGoesThroughAnotherProgramsWindow)
+{
+    Screen().PlaceOtherWindow(CRect(400, 0, 600, 100));
+    Screen().Click(InputEvent::Left, CPoint(450, 50));
+    Screen().Wheel(CPoint(550, 50), 1);
+    Screen().Click(InputEvent::Left, CPoint(450, 150));
+    PumpUntilIdle();
+    EXPECT_EQ(log, (Log{"left move", "left down", "left up"}));
+
+    log.clear();
+    left.SetCapture();
+    Screen().MouseMove(CPoint(550, 50));
+    PumpUntilIdle();
+    EXPECT_EQ(log, (Log{"left move"}));
+}
 }
