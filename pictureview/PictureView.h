@@ -31,6 +31,9 @@ public:
     void DropOnSelectedFolder();
     void EndDrag();
     void RemoveMovedPicture(const CString& path);
+    // The drag's hovering marks folders in the tree; afterwards the folder shown is selected
+    // again, so that it stays the folder remembered.
+    void RestoreTreeSelection();
 
     CMainFrame* m_pFrame = nullptr;
     CString m_strPath;
@@ -39,6 +42,7 @@ public:
     bool m_bDragging = false;
     bool m_bCopy = false;
     CString m_strTarget;
+    CString m_strTreePathAtPress;  // the tree's selection when the drag began
     HCURSOR m_hCursorCopy = nullptr;
     HCURSOR m_hCursorMove = nullptr;
     HCURSOR m_hCursorNoDrop = nullptr;

@@ -70,6 +70,7 @@ void CPictureView::OnLButtonDown(UINT nFlags, CPoint point)
     m_bCopy = GetKeyState(VK_CONTROL) < 0;
     m_bDragging = true;
     CSelectionView* tree = m_pFrame->m_pSelectionView;
+    m_strTreePathAtPress = tree->m_pNamespace->GetTreePath();
     tree->m_nScrollTimer = static_cast<UINT>(tree->SetTimer(kScrollTimer, kScrollPeriod, nullptr));
     tree->m_bDragging = TRUE;
     SetCapture();
@@ -113,14 +114,18 @@ void CPictureView::OnLButtonUp(UINT nFlags, CPoint point)
     CSelectionView* tree = m_pFrame->m_pSelectionView;
     tree->KillTimer(tree->m_nScrollTimer);
     tree->m_nScrollTimer = 0;
-    tree->m_bDragging = FALSE;
     ReleaseCapture();
-    if (m_pFrame->m_bInfoShown)
+    if (m_pFrame->m_bInfoShown) {
+        tree->m_bDragging = FALSE;
         return;
+    }
     CPoint screenPoint = point;
     ClientToScreen(&screenPoint);
     if (dragging && DropItemAt(tree, screenPoint))
         DropOnSelectedFolder();
+    if (dragging)
+        RestoreTreeSelection();
+    tree->m_bDragging = FALSE;
     m_bCopy = false;
     CView::OnLButtonUp(nFlags, point);
 }
@@ -138,8 +143,24 @@ void CPictureView::EndDrag()
     tree->m_nScrollTimer = 0;
     tree->KillTimer(tree->m_nHoverTimer);
     tree->m_nHoverTimer = 0;
+    RestoreTreeSelection();
     tree->m_bDragging = FALSE;
     ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+// While the tree's m_bDragging is set, its selection changes load nothing. The tree stays
+// scrolled where the drag left it.
+void CPictureView::RestoreTreeSelection()
+{
+    CSelectionView* tree = m_pFrame->m_pSelectionView;
+    CTreeCtrl& control = tree->GetTreeCtrl();
+    const HTREEITEM firstVisible = control.GetFirstVisibleItem();
+    if (m_strTreePathAtPress.IsEmpty())
+        control.SelectItem(nullptr);
+    else
+        tree->m_pNamespace->SelectTreePath(m_strTreePathAtPress);
+    if (firstVisible)
+        control.Select(firstVisible, TVGN_FIRSTVISIBLE);
 }
 
 // The file keeps its own name in the folder. Neither a copy nor a move replaces a file of

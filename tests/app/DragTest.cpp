@@ -589,4 +589,34 @@ TEST_F(DragTest, AnotherPictureShownDuringADragEndsItAndTheReleaseDropsNothing)
     }
 }
 
+
+// The folder the drag passed over is marked only while it lasts: afterwards the tree selects
+// the folder shown again, which the close remembers; a drag ended by another picture too.
+TEST_F(DragTest, AfterADragTheTreeSelectsTheFolderShownAgain)
+{
+    struct {
+        const char* name;
+        bool ctrl;
+        bool endedByKey;
+    } cases[] = {{"a move", false, false}, {"a copy", true, false}, {"a drag that a key ended", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyB();
+        WriteSettings();
+        StartInPics(3);
+        const CPoint onB = OnItem(TreeItem("Home/b/"));
+        Press(c.ctrl);
+        MoveTo(onB);
+        ASSERT_EQ(Frame().m_pSelectionView->m_pNamespace->GetTreePath(), "Home/b/");
+        if (c.endedByKey)
+            Key(VK_SPACE);
+        Release(onB);
+        EXPECT_EQ(NamesIn(B()).size(), c.endedByKey ? 0u : 1u);
+        EXPECT_EQ(Frame().m_pSelectionView->m_pNamespace->GetTreePath(), "Home/Pics/");
+        TearDown();
+        EXPECT_NE(settings.FileText().find("\"LastUsedFolder\"=\"Home/Pics/\""), std::string::npos)
+            << settings.FileText();
+    }
+}
+
 }
