@@ -84,11 +84,7 @@ void Halftone(benchmark::State& state)
 
 void OwnSize(benchmark::State& state) { DrawPicture(state, 1620, 1080, -1, -1); }
 
-HFONT CounterFont()
-{
-    return CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
-                       CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
-}
+HFONT CounterFont() { return CreateSansFont(14, FW_NORMAL, "Verdana"); }
 
 // One line of the counter's length, its font made and freed as the picture view does,
 // beside copying the pixels of the line's box.

@@ -78,9 +78,7 @@ void CPictureView::ShowPicture(CString path)
     }
     FillAround(pDC, rc, path);
 
-    HFONT font = CreateFontA(kCounterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                             OUT_DEVICE_PRECIS, CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                             "Verdana");
+    HFONT font = CreateSansFont(kCounterHeight, FW_NORMAL, "Verdana");
     HGDIOBJ oldFont = pDC->SelectObject(font);
     pDC->SetTextColor(RGB(128, 128, 128));
     CString counter;

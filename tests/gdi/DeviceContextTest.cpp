@@ -138,8 +138,7 @@ TEST(DeviceContext, FillsLeaveTheirColourWhateverWasDrawnBetween)
     CDC dc(&surface, CPoint(0, 0), CRect(0, 0, kWidth, kHeight));
     Surface source(kWidth, kHeight, 0x336699);
     CDC sourceDc(&source, CPoint(0, 0), CRect(0, 0, kWidth, kHeight));
-    HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
-                             CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
+    HFONT font = CreateSansFont(12, FW_NORMAL, "Verdana");
     dc.SelectObject(font);
     std::uint32_t seed = 7;
     auto random = [&seed](int n) {
