@@ -11,17 +11,11 @@
 
 namespace {
 struct Picture {
-    BITMAPINFOHEADER header{};
+    BITMAPINFOHEADER header;
     std::vector<std::uint8_t> bits;
 
-    Picture(int width, int height)
+    Picture(int width, int height) : header(Dib24Header(width, height))
     {
-        header.biSize = sizeof(BITMAPINFOHEADER);
-        header.biWidth = width;
-        header.biHeight = height;
-        header.biPlanes = 1;
-        header.biBitCount = 24;
-        header.biCompression = BI_RGB;
         const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
         bits.resize(stride * height);
         // Smooth gradients with noise, roughly like a photograph.

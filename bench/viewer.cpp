@@ -225,13 +225,7 @@ void DrawAlone(CMainFrame* frame, bool fullScreen, BYTE* bits)
         }
     }
     CClientDC dc(view);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = static_cast<LONG>(w);
-    header.biHeight = static_cast<LONG>(h);
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
+    BITMAPINFOHEADER header = Dib24Header(static_cast<LONG>(w), static_cast<LONG>(h));
     HDRAWDIB dib = DrawDibOpen();
     DrawDibDraw(dib, dc.GetSafeHdc(), static_cast<int>((client.Width() - dw) / 2),
                 static_cast<int>((client.Height() - dh) / 2), static_cast<int>(dw), static_cast<int>(dh), &header,

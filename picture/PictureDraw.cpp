@@ -62,13 +62,7 @@ void CPicture::Draw()
     int drawnHeight = 0;
     Place(m_nWidth, m_nHeight, drawnWidth, drawnHeight, m_nOffsetX, m_nOffsetY);
 
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = static_cast<LONG>(m_nWidth);
-    header.biHeight = static_cast<LONG>(m_nHeight);
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
+    BITMAPINFOHEADER header = Dib24Header(static_cast<LONG>(m_nWidth), static_cast<LONG>(m_nHeight));
     HDRAWDIB dib = DrawDibOpen();
     BOOL drawn = DrawDibDraw(dib, m_pDC->GetSafeHdc(), m_nPosX + m_nOffsetX, m_nPosY + m_nOffsetY,
                              drawnWidth, drawnHeight, &header, m_pBits, 0, 0,

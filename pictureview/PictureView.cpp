@@ -147,13 +147,7 @@ void CPictureView::Pan(int dx, int dy)
     if (h / w > ratio)
         m_nPanY = PanOffset(m_nPanY, kPanStep * dy, h - rc.Height());
 
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = w;
-    header.biHeight = h;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
+    BITMAPINFOHEADER header = Dib24Header(w, h);
     HDRAWDIB hdd = DrawDibOpen();
     DrawDibDraw(hdd, pDC->GetSafeHdc(), picture.m_nPosX + picture.m_nOffsetX - m_nPanX,
                 picture.m_nPosY + picture.m_nOffsetY - m_nPanY, -1, -1, &header, picture.GetBits(), 0, 0, w, h,

@@ -179,6 +179,8 @@ constexpr UINT DDF_HALFTONE = 4096;
 
 HDRAWDIB DrawDibOpen();
 BOOL DrawDibClose(HDRAWDIB hdd);
+// The header of a bottom-up 24-bit bitmap of width x height, the kind DrawDibDraw draws.
+BITMAPINFOHEADER Dib24Header(LONG width, LONG height);
 // Width or height -1 stands for the source's own size; the source rectangle's y counts from
 // the picture's top row. With DDF_HALFTONE a reduction averages every source pixel under a
 // destination pixel by its covered fraction; enlargements replicate pixels. Fails, drawing

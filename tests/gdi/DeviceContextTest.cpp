@@ -331,7 +331,7 @@ TEST(DeviceContext, FarCoordinatesAreSafe)
 
     // A picture enlarged far beyond the surface draws only the visible part.
     std::uint8_t bits[4] = {0x10, 0x20, 0x30, 0};
-    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFOHEADER header = Dib24Header(1, 1);
     HDRAWDIB hdd = DrawDibOpen();
     EXPECT_TRUE(DrawDibDraw(hdd, dc.GetSafeHdc(), -1000000000, -1000000000, 2000000000, 2000000000, &header, bits,
                             0, 0, 1, 1, DDF_HALFTONE));
