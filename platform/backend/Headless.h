@@ -58,7 +58,6 @@ public:
     // (IDNO, IDCANCEL where there is a Cancel button, IDOK for an OK box).
     void QueueMessageBoxAnswer(int answer) { m_answers.push_back(answer); }
     const std::vector<ShownMessageBox>& MessageBoxes() const { return m_boxes; }
-    void ClearMessageBoxes() { m_boxes.clear(); }
 
     // What the screen showed after the last Present.
     const Surface& Framebuffer() const { return m_framebuffer; }

@@ -123,13 +123,11 @@ public:
     // an unknown or deleted handle, or a bitmap offered to a context that is not a memory one.
     // A fresh context has the stock SYSTEM_FONT and BLACK_PEN selected.
     HGDIOBJ SelectObject(HGDIOBJ object);
-    HGDIOBJ SelectStockObject(int object) { return SelectObject(GetStockObject(object)); }
     COLORREF SetTextColor(COLORREF c);
     COLORREF SetBkColor(COLORREF c);
     int SetBkMode(int mode);
     COLORREF GetTextColor() const { return m_textColor; }
     COLORREF GetBkColor() const { return m_bkColor; }
-    int GetBkMode() const { return m_bkMode; }
 
     // (x, y) is the top-left corner of the text cell (the font's height, the text's advance
     // width); opaque mode fills the cell first. Text is UTF-8, a byte that is not valid UTF-8

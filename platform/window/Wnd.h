@@ -64,7 +64,6 @@ public:
 
     // Style.
     DWORD GetStyle() const { return m_dwStyle; }
-    DWORD GetExStyle() const { return m_dwExStyle; }
     // nFlags other than 0 are SetWindowPos flags applied after the change (SWP_FRAMECHANGED...).
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
