@@ -114,30 +114,12 @@ CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
     return item ? CString(item->text.c_str(), static_cast<int>(item->text.size())) : CString();
 }
 
-BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem)
-{
-    TVITEMA item{};
-    item.mask = TVIF_TEXT | TVIF_HANDLE;
-    item.hItem = hItem;
-    item.pszText = const_cast<LPSTR>(lpszItem);
-    return SetItem(&item);
-}
-
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
 {
     TVITEMA item{};
     item.mask = TVIF_PARAM | TVIF_HANDLE;
     item.hItem = hItem;
     return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
-}
-
-BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
-{
-    TVITEMA item{};
-    item.mask = TVIF_PARAM | TVIF_HANDLE;
-    item.hItem = hItem;
-    item.lParam = static_cast<LPARAM>(dwData);
-    return SetItem(&item);
 }
 
 UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
@@ -169,16 +151,6 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) 
     nImage = item.iImage;
     nSelectedImage = item.iSelectedImage;
     return TRUE;
-}
-
-BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage)
-{
-    TVITEMA item{};
-    item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_HANDLE;
-    item.hItem = hItem;
-    item.iImage = nImage;
-    item.iSelectedImage = nSelectedImage;
-    return SetItem(&item);
 }
 
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const

@@ -214,19 +214,6 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
     return TRUE;
 }
 
-BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
-{
-    if (!m_hWnd)
-        return FALSE;
-    const DWORD style = (m_dwExStyle & ~dwRemove) | dwAdd;
-    if (style == m_dwExStyle)
-        return FALSE;
-    m_dwExStyle = style;
-    if (nFlags)
-        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
-    return TRUE;
-}
-
 void CWnd::SetWindowText(LPCTSTR lpszString)
 {
     m_strText = lpszString;

@@ -66,7 +66,6 @@ public:
     DWORD GetStyle() const { return m_dwStyle; }
     // nFlags other than 0 are SetWindowPos flags applied after the change (SWP_FRAMECHANGED...).
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
-    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     void SetWindowText(LPCTSTR lpszString);
     void GetWindowText(CString& rString) const { rString = m_strText; }
     BOOL EnableWindow(BOOL bEnable = TRUE);
