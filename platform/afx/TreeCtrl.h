@@ -57,7 +57,6 @@ public:
     HTREEITEM GetParentItem(HTREEITEM hItem) const;
     HTREEITEM GetFirstVisibleItem() const;
     HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const;
-    HTREEITEM GetPrevVisibleItem(HTREEITEM hItem) const;
     HTREEITEM GetSelectedItem() const;
 
     BOOL GetItem(TVITEMA* pItem) const;
@@ -73,7 +72,6 @@ public:
     BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
 
     UINT GetCount() const;
-    UINT GetVisibleCount() const;  // whole rows that fit
     UINT GetIndent() const;
 
     // The point in client coordinates; flags TVHT_*.

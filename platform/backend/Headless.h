@@ -61,7 +61,6 @@ public:
 
     // What the screen showed after the last Present.
     const Surface& Framebuffer() const { return m_framebuffer; }
-    bool WriteFramebufferPng(const char* path) const;
     const std::string& Title() const { return m_title; }
     const CursorImage* Cursor() const { return m_cursor ? &m_cursorImage : nullptr; }  // null: arrow
     bool CursorVisible() const { return m_cursorVisible; }

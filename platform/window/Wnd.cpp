@@ -172,13 +172,6 @@ CWnd* CWnd::GetDlgItem(int nID) const
     return nullptr;
 }
 
-int CWnd::SetDlgCtrlID(int nID)
-{
-    const int old = GetDlgCtrlID();
-    m_nID = static_cast<UINT>(nID);
-    return old;
-}
-
 BOOL CWnd::IsChild(const CWnd* pWnd) const
 {
     for (const CWnd* wnd = pWnd ? pWnd->m_pParent : nullptr; wnd; wnd = wnd->m_pParent)

@@ -57,7 +57,6 @@ public:
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const { return static_cast<int>(m_nID); }
-    int SetDlgCtrlID(int nID);
     BOOL IsChild(const CWnd* pWnd) const;
     const std::vector<CWnd*>& GetChildren() const { return m_children; }  // bottom of the z-order first
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE);
@@ -98,7 +97,6 @@ public:
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
     // A context over the screen at the client area, clipped to VisibleClientRect.
     CDC* GetDC();
-    CDC* GetWindowDC();
     int ReleaseDC(CDC* pDC);
 
     // Messages.
