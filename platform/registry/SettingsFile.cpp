@@ -1,5 +1,7 @@
 #include "platform/registry/SettingsFile.h"
 
+#include "platform/files/Descriptor.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -21,37 +23,12 @@ constexpr std::string_view kTemporaryPrefix = ".settings.reg.";
 // A temporary this old whose writer holds no lock on it was left by a writer that was killed.
 constexpr std::time_t kAbandonedAfter = 60;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now, reporting the error that close reports (a late write failure).
-    bool Close()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 enum class FileState { missing, read, failed };
 
 FileState ReadWholeFile(const std::string& path, std::string& text, mode_t& mode)
 {
     // Non-blocking, so that a fifo in the file's place cannot hang the program.
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.valid())
         return errno == ENOENT ? FileState::missing : FileState::failed;
     struct stat status;
@@ -123,7 +100,7 @@ void RemoveAbandonedTemporaries(const std::string& folder)
     while (const dirent* entry = readdir(directory)) {
         if (!IsTemporaryName(entry->d_name))
             continue;
-        FileDescriptor file(openat(dirfd(directory), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        Descriptor file(openat(dirfd(directory), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat status;
         if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
             now - status.st_mtime < kAbandonedAfter || flock(file.get(), LOCK_EX | LOCK_NB) != 0)
@@ -142,7 +119,7 @@ void RemoveAbandonedTemporaries(const std::string& folder)
 bool ReplaceFile(const std::string& path, const std::string& folder, const std::string& text, mode_t mode)
 {
     std::string temporary = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
-    FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+    Descriptor file(mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         return false;
     // Locked while it is written, so that another writer knows it is not abandoned.
@@ -153,7 +130,7 @@ bool ReplaceFile(const std::string& path, const std::string& folder, const std::
         return false;
     }
     // The rename itself lasts only once the folder is flushed.
-    FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.valid())
         fsync(directory.get());
     return true;
@@ -220,7 +197,7 @@ bool UpdateSettingsFile(const std::function<void(RegistryText&)>& change)
         return false;
     // The lock lives in a file of its own: the settings file is replaced, so a lock on it
     // would be a lock on a file that is no longer there.
-    FileDescriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
+    Descriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
     if (!lock.valid())
         return false;
     while (flock(lock.get(), LOCK_EX) != 0)
