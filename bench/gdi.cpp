@@ -11,17 +11,11 @@
 
 namespace {
 struct Picture {
-    BITMAPINFOHEADER header{};
+    BITMAPINFOHEADER header;
     std::vector<std::uint8_t> bits;
 
-    Picture(int width, int height)
+    Picture(int width, int height) : header(Dib24Header(width, height))
     {
-        header.biSize = sizeof(BITMAPINFOHEADER);
-        header.biWidth = width;
-        header.biHeight = height;
-        header.biPlanes = 1;
-        header.biBitCount = 24;
-        header.biCompression = BI_RGB;
         const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
         bits.resize(stride * height);
         // Smooth gradients with noise, roughly like a photograph.
@@ -84,11 +78,7 @@ void Halftone(benchmark::State& state)
 
 void OwnSize(benchmark::State& state) { DrawPicture(state, 1620, 1080, -1, -1); }
 
-HFONT CounterFont()
-{
-    return CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
-                       CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
-}
+HFONT CounterFont() { return CreateSansFont(14, FW_NORMAL, "Verdana"); }
 
 // One line of the counter's length, its font made and freed as the picture view does,
 // beside copying the pixels of the line's box.

@@ -179,13 +179,7 @@ BENCHMARK(FullStrip)->Unit(benchmark::kMillisecond)->UseManualTime();
 void DrawPreviewAlone(CMainFrame& frame, CPreView& strip, int cell)
 {
     const CPicture& picture = frame.m_PreViewPicture;
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = static_cast<LONG>(picture.m_nWidth);
-    header.biHeight = static_cast<LONG>(picture.m_nHeight);
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
+    BITMAPINFOHEADER header = Dib24Header(static_cast<LONG>(picture.m_nWidth), static_cast<LONG>(picture.m_nHeight));
     CDC* dc = strip.GetDC();
     HDRAWDIB dib = DrawDibOpen();
     DrawDibDraw(dib, dc->GetSafeHdc(), 20 + cell * 109, 14, 99, 66, &header, picture.GetBits(), 0, 0,

@@ -204,38 +204,17 @@ BENCHMARK_CAPTURE(KeysBackToBack, windowed_96MP, k96MP, false)
     ->Iterations(2);
 
 // What any program must do to show a bitmap it holds: the halftone draw of a bitmap of the
-// size the picture view shows, where it draws it, and that area sent to the screen.
-void DrawAlone(CMainFrame* frame, bool fullScreen, BYTE* bits)
+// size the picture view shows, where it draws it (drawn), and that area sent to the screen.
+void DrawAlone(CMainFrame* frame, const CRect& drawn, BYTE* bits)
 {
-    CPictureView* view = frame->m_pPictureView;
     const CPicture& picture = frame->m_Picture;
-    CRect client;
-    view->GetClientRect(&client);
-    const long long w = picture.m_nWidth;
-    const long long h = picture.m_nHeight;
-    long long dw = w;
-    long long dh = h;
-    if (!fullScreen && (w > client.Width() || h > client.Height())) {
-        if (client.Width() * h >= client.Height() * w) {
-            dw = w * client.Height() / h;
-            dh = client.Height();
-        } else {
-            dh = h * client.Width() / w;
-            dw = client.Width();
-        }
-    }
-    CClientDC dc(view);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = static_cast<LONG>(w);
-    header.biHeight = static_cast<LONG>(h);
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
+    const int w = static_cast<int>(picture.m_nWidth);
+    const int h = static_cast<int>(picture.m_nHeight);
+    CClientDC dc(frame->m_pPictureView);
+    BITMAPINFOHEADER header = Dib24Header(w, h);
     HDRAWDIB dib = DrawDibOpen();
-    DrawDibDraw(dib, dc.GetSafeHdc(), static_cast<int>((client.Width() - dw) / 2),
-                static_cast<int>((client.Height() - dh) / 2), static_cast<int>(dw), static_cast<int>(dh), &header,
-                bits, 0, 0, static_cast<int>(w), static_cast<int>(h), DDF_HALFTONE);
+    DrawDibDraw(dib, dc.GetSafeHdc(), drawn.left, drawn.top, drawn.Width(), drawn.Height(), &header, bits, 0, 0, w, h,
+                DDF_HALFTONE);
     DrawDibClose(dib);
     TheBackend().Present(ScreenSurface(), ScreenUnderPopups().TakeDirty());
 }
@@ -257,10 +236,16 @@ void NextCached(benchmark::State& state, bool fullScreen)
     const std::size_t rowBytes = (std::size_t{picture.m_nWidth} * 3 + 3) & ~std::size_t{3};
     const std::vector<BYTE> bitmap(shown, shown + rowBytes * picture.m_nHeight);
     std::vector<std::vector<BYTE>> bitmaps(kFewPictures, bitmap);
+    // The pictures are copies of one photo: each is drawn where this one is.
+    CRect drawn;
+    if (!picture.CachedPlacement(picture.m_strFile, drawn)) {
+        state.SkipWithError("the shown picture is not in the cache");
+        return;
+    }
     std::size_t turn = 0;
     Paired(
         state, [&] { viewer.Next(); },
-        [&] { DrawAlone(viewer.Frame(), fullScreen, bitmaps[turn++ % bitmaps.size()].data()); });
+        [&] { DrawAlone(viewer.Frame(), drawn, bitmaps[turn++ % bitmaps.size()].data()); });
 }
 BENCHMARK_CAPTURE(NextCached, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(NextCached, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -2,14 +2,6 @@
 
 #include "platform/gdi/Gdi.h"
 
-namespace {
-HFONT CreatePictureFont(int height, int weight)
-{
-    return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
-                       CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
-}
-}
-
 void CPicture::Place(UINT width, UINT height, int& drawnWidth, int& drawnHeight, int& offsetX, int& offsetY) const
 {
     std::int64_t areaWidth = m_rcArea.Width();
@@ -70,13 +62,7 @@ void CPicture::Draw()
     int drawnHeight = 0;
     Place(m_nWidth, m_nHeight, drawnWidth, drawnHeight, m_nOffsetX, m_nOffsetY);
 
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = static_cast<LONG>(m_nWidth);
-    header.biHeight = static_cast<LONG>(m_nHeight);
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
+    BITMAPINFOHEADER header = Dib24Header(static_cast<LONG>(m_nWidth), static_cast<LONG>(m_nHeight));
     HDRAWDIB dib = DrawDibOpen();
     BOOL drawn = DrawDibDraw(dib, m_pDC->GetSafeHdc(), m_nPosX + m_nOffsetX, m_nPosY + m_nOffsetY,
                              drawnWidth, drawnHeight, &header, m_pBits, 0, 0,
@@ -92,7 +78,7 @@ void CPicture::DrawFailMark()
         return;
     m_pDC->SetBkColor(RGB(255, 255, 255));
     m_pDC->SetTextColor(RGB(255, 0, 0));
-    HFONT font = CreatePictureFont(20, FW_BOLD);
+    HFONT font = CreateSansFont(20, FW_BOLD, "Verdana");
     m_pDC->SelectObject(font);
     m_pDC->TextOut(m_rcArea.Width() / 2 + m_nPosX - 5, m_rcArea.Height() / 2 + m_nPosY - 10, "X", 1);
     DeleteObject(font);
@@ -104,7 +90,7 @@ void CPicture::DrawErrorLine()
         return;
     // Nothing may leave Show, not even a failure to write the line.
     try {
-        HFONT font = CreatePictureFont(12, FW_NORMAL);
+        HFONT font = CreateSansFont(12, FW_NORMAL, "Verdana");
         m_pDC->SelectObject(font);
         m_pDC->SetTextColor(RGB(128, 0, 0));
         m_pDC->TextOut(5, 20, "Error reading: " + m_strFile);

@@ -35,12 +35,6 @@ constexpr int kTextX = 5;
 constexpr int kLineAdvance = 13;
 constexpr int kParagraphAdvance = 4;
 constexpr int kFontSwitchAdvance = 5;
-
-HFONT MakeFont(int height, int weight, const char* face)
-{
-    return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
-                       CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
-}
 }
 
 CString CPictureView::SettingsFileLine()
@@ -89,10 +83,10 @@ void CPictureView::DrawInfoPage(int page)
 {
     if (page < 0 || page >= kPageCount)
         return;
-    HFONT title = MakeFont(36, FW_NORMAL, "Verdana");
-    HFONT maker = MakeFont(18, FW_NORMAL, "Verdana");
-    HFONT body = MakeFont(14, FW_NORMAL, "Arial");
-    HFONT heading = MakeFont(16, FW_BOLD, "Arial");
+    HFONT title = CreateSansFont(36, FW_NORMAL, "Verdana");
+    HFONT maker = CreateSansFont(18, FW_NORMAL, "Verdana");
+    HFONT body = CreateSansFont(14, FW_NORMAL, "Arial");
+    HFONT heading = CreateSansFont(16, FW_BOLD, "Arial");
     CRect rc;
     GetClientRect(&rc);
     CDC* pDC = GetDC();

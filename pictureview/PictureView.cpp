@@ -79,9 +79,7 @@ void CPictureView::ShowPicture(CString path)
     }
     FillAround(pDC, rc, path);
 
-    HFONT font = CreateFontA(kCounterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                             OUT_DEVICE_PRECIS, CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                             "Verdana");
+    HFONT font = CreateSansFont(kCounterHeight, FW_NORMAL, "Verdana");
     HGDIOBJ oldFont = pDC->SelectObject(font);
     pDC->SetTextColor(RGB(128, 128, 128));
     CString counter;
@@ -150,13 +148,7 @@ void CPictureView::Pan(int dx, int dy)
     if (h / w > ratio)
         m_nPanY = PanOffset(m_nPanY, kPanStep * dy, h - rc.Height());
 
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = w;
-    header.biHeight = h;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
+    BITMAPINFOHEADER header = Dib24Header(w, h);
     HDRAWDIB hdd = DrawDibOpen();
     DrawDibDraw(hdd, pDC->GetSafeHdc(), picture.m_nPosX + picture.m_nOffsetX - m_nPanX,
                 picture.m_nPosY + picture.m_nOffsetY - m_nPanY, -1, -1, &header, picture.GetBits(), 0, 0, w, h,

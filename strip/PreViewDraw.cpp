@@ -114,9 +114,7 @@ void CPreView::DrawInfoButtons()
 {
     CString height;
     height.LoadString(32790);
-    HFONT font = CreateFontA(std::atoi(height), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                             OUT_DEVICE_PRECIS, CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                             "Verdana");
+    HFONT font = CreateSansFont(std::atoi(height), FW_BOLD, "Verdana");
     CString help;
     help.LoadString(32782);
     // Smaller cells could not hold the labels.

@@ -23,8 +23,6 @@ public:
     virtual BOOL CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext);
     int IdFromRowCol(int row, int col) const { return static_cast<int>(0xE900 + row * 16 + col); }
     CWnd* GetPane(int row, int col) const;
-    int GetRowCount() const { return m_nRows; }
-    int GetColumnCount() const { return m_nCols; }
 
     void SetColumnInfo(int col, int cxIdeal, int cxMin);
     void SetRowInfo(int row, int cyIdeal, int cyMin);

@@ -16,17 +16,11 @@ constexpr int kBelowPointer = 20;
 
 // One popup shows at a time, whichever window it belongs to.
 ToolTipTracker* g_shown = nullptr;
-
-HFONT CreateToolTipFont()
-{
-    return CreateFontA(kFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEVICE_PRECIS, CLIP_CHARACTER_PRECIS,
-                       PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Arial");
-}
 }
 
 Surface RenderToolTip(const CString& text)
 {
-    const HFONT font = CreateToolTipFont();
+    const HFONT font = CreateSansFont(kFontHeight, FW_NORMAL, "Arial");
     Surface scratch(1, 1);
     CDC measure(&scratch, CPoint(0, 0), CRect(0, 0, 1, 1));
     measure.SelectObject(font);

@@ -43,9 +43,6 @@ public:
     // Forgets the tool and closes the popup (the window goes away).
     void Reset();
 
-    bool IsShown() const { return m_popup != nullptr; }
-    const CRect* ShownArea() const { return m_popup ? &m_popup->Area() : nullptr; }
-
 private:
     bool PointerOnTool() const;
     void Show();

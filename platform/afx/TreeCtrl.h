@@ -57,26 +57,21 @@ public:
     HTREEITEM GetParentItem(HTREEITEM hItem) const;
     HTREEITEM GetFirstVisibleItem() const;
     HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const;
-    HTREEITEM GetPrevVisibleItem(HTREEITEM hItem) const;
     HTREEITEM GetSelectedItem() const;
 
     BOOL GetItem(TVITEMA* pItem) const;
     BOOL SetItem(TVITEMA* pItem);
     CString GetItemText(HTREEITEM hItem) const;
-    BOOL SetItemText(HTREEITEM hItem, LPCTSTR lpszItem);
     DWORD_PTR GetItemData(HTREEITEM hItem) const;
-    BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
     UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
     BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
     BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
-    BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
     // The children count the item was given (or its parent gives), else whether it has children.
     BOOL ItemHasChildren(HTREEITEM hItem) const;
     // Client coordinates; FALSE when a collapsed ancestor hides the item.
     BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
 
     UINT GetCount() const;
-    UINT GetVisibleCount() const;  // whole rows that fit
     UINT GetIndent() const;
 
     // The point in client coordinates; flags TVHT_*.

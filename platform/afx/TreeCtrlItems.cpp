@@ -359,9 +359,6 @@ HTREEITEM CTreeCtrl::Tree::NextItem(HTREEITEM handle, UINT code)
     case TVGN_NEXTVISIBLE:
         result = item && IsShown(item) ? NextShown(item) : nullptr;
         break;
-    case TVGN_PREVIOUSVISIBLE:
-        result = item && IsShown(item) ? PrevShown(item) : nullptr;
-        break;
     default:
         break;
     }

@@ -139,9 +139,6 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case TVM_GETCOUNT:
         return static_cast<LRESULT>(tree.items.size());
-    case TVM_GETVISIBLECOUNT:
-        tree.Layout();
-        return tree.contentHeight / kRowHeight;
     case TVM_GETINDENT:
         return kIndent;
     case TVM_SETIMAGELIST: {

@@ -164,5 +164,3 @@ void HeadlessBackend::Close()
     event.type = InputEvent::Close;
     m_events.push_back(event);
 }
-
-bool HeadlessBackend::WriteFramebufferPng(const char* path) const { return WritePng(m_framebuffer, path); }

@@ -62,11 +62,9 @@ public:
     // (IDNO, IDCANCEL where there is a Cancel button, IDOK for an OK box).
     void QueueMessageBoxAnswer(int answer) { m_answers.push_back(answer); }
     const std::vector<ShownMessageBox>& MessageBoxes() const { return m_boxes; }
-    void ClearMessageBoxes() { m_boxes.clear(); }
 
     // What the screen showed after the last Present.
     const Surface& Framebuffer() const { return m_framebuffer; }
-    bool WriteFramebufferPng(const char* path) const;
     const std::string& Title() const { return m_title; }
     const CursorImage* Cursor() const { return m_cursor ? &m_cursorImage : nullptr; }  // null: arrow
     bool CursorVisible() const { return m_cursorVisible; }

@@ -20,10 +20,8 @@ public:
 
     int Add(const CString& s) { m_items.push_back(s); return GetUpperBound(); }
     int Add(CString&& s) { m_items.push_back(std::move(s)); return GetUpperBound(); }
-    void InsertAt(int i, const CString& s) { m_items.insert(m_items.begin() + i, s); }
     void RemoveAt(int i, int count = 1) { m_items.erase(m_items.begin() + i, m_items.begin() + i + count); }
     void RemoveAll() { m_items.clear(); }
-    void SetSize(int n) { m_items.resize(static_cast<size_t>(n)); }
 
 private:
     std::vector<CString> m_items;

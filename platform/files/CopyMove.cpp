@@ -1,5 +1,6 @@
 #include "platform/files/CopyMove.h"
 
+#include "platform/files/Descriptor.h"
 #include "platform/files/Temporaries.h"
 
 #include <cerrno>
@@ -13,25 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { if (m_fd >= 0) close(m_fd); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now, so that a failing close (a full disk on some file systems) is seen.
-    bool Close()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 std::string FolderOf(const std::string& path)
 {

@@ -43,6 +43,18 @@ BOOL DrawDibClose(HDRAWDIB hdd)
     return TRUE;
 }
 
+BITMAPINFOHEADER Dib24Header(LONG width, LONG height)
+{
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    return header;
+}
+
 BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst, LPBITMAPINFOHEADER header,
                  LPVOID bits, int xSrc, int ySrc, int dxSrc, int dySrc, UINT flags)
 {

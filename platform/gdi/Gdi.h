@@ -84,6 +84,8 @@ constexpr DWORD BI_RGB = 0;
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, const char* faceName);
+// The one kind of font the program writes with: upright, variable pitch, sans.
+HFONT CreateSansFont(int height, int weight, const char* faceName);
 HPEN CreatePen(int style, int width, COLORREF color);
 HGDIOBJ GetStockObject(int object);
 // Bitmap resource id from the program's resources (see platform/core/Resources.h); null
@@ -121,13 +123,11 @@ public:
     // an unknown or deleted handle, or a bitmap offered to a context that is not a memory one.
     // A fresh context has the stock SYSTEM_FONT and BLACK_PEN selected.
     HGDIOBJ SelectObject(HGDIOBJ object);
-    HGDIOBJ SelectStockObject(int object) { return SelectObject(GetStockObject(object)); }
     COLORREF SetTextColor(COLORREF c);
     COLORREF SetBkColor(COLORREF c);
     int SetBkMode(int mode);
     COLORREF GetTextColor() const { return m_textColor; }
     COLORREF GetBkColor() const { return m_bkColor; }
-    int GetBkMode() const { return m_bkMode; }
 
     // (x, y) is the top-left corner of the text cell (the font's height, the text's advance
     // width); opaque mode fills the cell first. Text is UTF-8, a byte that is not valid UTF-8
@@ -177,6 +177,8 @@ constexpr UINT DDF_HALFTONE = 4096;
 
 HDRAWDIB DrawDibOpen();
 BOOL DrawDibClose(HDRAWDIB hdd);
+// The header of a bottom-up 24-bit bitmap of width x height, the kind DrawDibDraw draws.
+BITMAPINFOHEADER Dib24Header(LONG width, LONG height);
 // Width or height -1 stands for the source's own size; the source rectangle's y counts from
 // the picture's top row. With DDF_HALFTONE a reduction averages every source pixel under a
 // destination pixel by its covered fraction; enlargements replicate pixels. Fails, drawing

@@ -85,6 +85,12 @@ HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientati
     return static_cast<HFONT>(AddGdiObject(font));
 }
 
+HFONT CreateSansFont(int height, int weight, const char* faceName)
+{
+    return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
+                       CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, faceName);
+}
+
 HPEN CreatePen(int style, int width, COLORREF color)
 {
     return static_cast<HPEN>(AddGdiObject(std::make_shared<PenObject>(style, width, color)));

@@ -52,12 +52,6 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT, int, int)
 
 BOOL ImageList_Destroy(HIMAGELIST himl) { return Lists().erase(himl) ? TRUE : FALSE; }
 
-int ImageList_GetImageCount(HIMAGELIST himl)
-{
-    const ImageList* list = Find(himl);
-    return list ? list->count : 0;
-}
-
 BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy)
 {
     const ImageList* list = Find(himl);

@@ -16,7 +16,6 @@ constexpr UINT ILD_TRANSPARENT = 0x0001;
 // Null for a size that is not positive.
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow);
 BOOL ImageList_Destroy(HIMAGELIST himl);
-int ImageList_GetImageCount(HIMAGELIST himl);
 BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
 // Adds an XPM image of the list's size ("None" pixels transparent); its index, or -1 when the
 // text cannot be read or the size differs.

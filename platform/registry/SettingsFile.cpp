@@ -1,5 +1,6 @@
 #include "platform/registry/SettingsFile.h"
 
+#include "platform/files/Descriptor.h"
 #include "platform/files/Temporaries.h"
 
 #include <cerrno>
@@ -19,37 +20,12 @@ constexpr size_t kLargestFile = 1 << 20;
 // Temporary files are this prefix and the six characters mkostemp puts in.
 constexpr std::string_view kTemporaryPrefix = ".settings.reg.";
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now, reporting the error that close reports (a late write failure).
-    bool Close()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 enum class FileState { missing, read, failed };
 
 FileState ReadWholeFile(const std::string& path, std::string& text, mode_t& mode)
 {
     // Non-blocking, so that a fifo in the file's place cannot hang the program.
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.valid())
         return errno == ENOENT ? FileState::missing : FileState::failed;
     struct stat status;
@@ -115,7 +91,7 @@ bool IsTemporaryName(std::string_view name)
 bool ReplaceFile(const std::string& path, const std::string& folder, const std::string& text, mode_t mode)
 {
     std::string temporary = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
-    FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+    Descriptor file(mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         return false;
     // Locked while it is written, so that another writer knows it is not abandoned.
@@ -126,7 +102,7 @@ bool ReplaceFile(const std::string& path, const std::string& folder, const std::
         return false;
     }
     // The rename itself lasts only once the folder is flushed.
-    FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.valid())
         fsync(directory.get());
     return true;
@@ -193,7 +169,7 @@ bool UpdateSettingsFile(const std::function<void(RegistryText&)>& change)
         return false;
     // The lock lives in a file of its own: the settings file is replaced, so a lock on it
     // would be a lock on a file that is no longer there.
-    FileDescriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
+    Descriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
     if (!lock.valid())
         return false;
     while (flock(lock.get(), LOCK_EX) != 0)

@@ -65,11 +65,7 @@ int NoAnswerOf(const std::vector<BoxButton>& buttons)
     return IDOK;
 }
 
-HFONT BoxFont()
-{
-    return CreateFontA(kFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEVICE_PRECIS, CLIP_CHARACTER_PRECIS,
-                       PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Arial");
-}
+HFONT BoxFont() { return CreateSansFont(kFontHeight, FW_NORMAL, "Arial"); }
 
 // Lines at the text's line breaks, and wherever a line is wider than maxWidth (at a blank
 // when there is one, else between characters).

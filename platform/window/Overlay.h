@@ -16,7 +16,6 @@ public:
     Overlay(const Overlay&) = delete;
     Overlay& operator=(const Overlay&) = delete;
 
-    const CRect& Area() const { return m_area; }
     // Shows a new image of the same size.
     void Show(const Surface& image);
     // Draws its part of area into screen.

@@ -172,13 +172,6 @@ CWnd* CWnd::GetDlgItem(int nID) const
     return nullptr;
 }
 
-int CWnd::SetDlgCtrlID(int nID)
-{
-    const int old = GetDlgCtrlID();
-    m_nID = static_cast<UINT>(nID);
-    return old;
-}
-
 BOOL CWnd::IsChild(const CWnd* pWnd) const
 {
     for (const CWnd* wnd = pWnd ? pWnd->m_pParent : nullptr; wnd; wnd = wnd->m_pParent)
@@ -209,19 +202,6 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
         return FALSE;
     // Visibility changes through ShowWindow only.
     m_dwStyle = (style & ~WS_VISIBLE) | (m_dwStyle & WS_VISIBLE);
-    if (nFlags)
-        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
-    return TRUE;
-}
-
-BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
-{
-    if (!m_hWnd)
-        return FALSE;
-    const DWORD style = (m_dwExStyle & ~dwRemove) | dwAdd;
-    if (style == m_dwExStyle)
-        return FALSE;
-    m_dwExStyle = style;
     if (nFlags)
         SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;

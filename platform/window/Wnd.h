@@ -57,17 +57,14 @@ public:
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const { return static_cast<int>(m_nID); }
-    int SetDlgCtrlID(int nID);
     BOOL IsChild(const CWnd* pWnd) const;
     const std::vector<CWnd*>& GetChildren() const { return m_children; }  // bottom of the z-order first
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE);
 
     // Style.
     DWORD GetStyle() const { return m_dwStyle; }
-    DWORD GetExStyle() const { return m_dwExStyle; }
     // nFlags other than 0 are SetWindowPos flags applied after the change (SWP_FRAMECHANGED...).
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
-    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     void SetWindowText(LPCTSTR lpszString);
     void GetWindowText(CString& rString) const { rString = m_strText; }
     BOOL EnableWindow(BOOL bEnable = TRUE);
@@ -100,7 +97,6 @@ public:
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
     // A context over the screen at the client area, clipped to VisibleClientRect.
     CDC* GetDC();
-    CDC* GetWindowDC();
     int ReleaseDC(CDC* pDC);
 
     // Messages.

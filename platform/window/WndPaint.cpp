@@ -90,8 +90,6 @@ void CWnd::InvalidateRect(LPCRECT, BOOL) { WindowSystem::MarkForPaint(this); }
 
 CDC* CWnd::GetDC() { return new CClientDC(this); }
 
-CDC* CWnd::GetWindowDC() { return new CWindowDC(this); }
-
 int CWnd::ReleaseDC(CDC* pDC)
 {
     delete pDC;

@@ -138,8 +138,7 @@ TEST(DeviceContext, FillsLeaveTheirColourWhateverWasDrawnBetween)
     CDC dc(&surface, CPoint(0, 0), CRect(0, 0, kWidth, kHeight));
     Surface source(kWidth, kHeight, 0x336699);
     CDC sourceDc(&source, CPoint(0, 0), CRect(0, 0, kWidth, kHeight));
-    HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
-                             CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
+    HFONT font = CreateSansFont(12, FW_NORMAL, "Verdana");
     dc.SelectObject(font);
     std::uint32_t seed = 7;
     auto random = [&seed](int n) {
@@ -332,7 +331,7 @@ TEST(DeviceContext, FarCoordinatesAreSafe)
 
     // A picture enlarged far beyond the surface draws only the visible part.
     std::uint8_t bits[4] = {0x10, 0x20, 0x30, 0};
-    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFOHEADER header = Dib24Header(1, 1);
     HDRAWDIB hdd = DrawDibOpen();
     EXPECT_TRUE(DrawDibDraw(hdd, dc.GetSafeHdc(), -1000000000, -1000000000, 2000000000, 2000000000, &header, bits,
                             0, 0, 1, 1, DDF_HALFTONE));

@@ -15,18 +15,12 @@ constexpr std::uint32_t kGround = 0x123456;
 // A bottom-up 24-bit bitmap with rows padded to four bytes, filled from a function of the
 // picture's own (x, y), y = 0 being the top row.
 struct Dib {
-    BITMAPINFOHEADER header{};
+    BITMAPINFOHEADER header;
     std::vector<std::uint8_t> bits;
 
     template <class Colour>
-    Dib(int width, int height, Colour colour)
+    Dib(int width, int height, Colour colour) : header(Dib24Header(width, height))
     {
-        header.biSize = sizeof(BITMAPINFOHEADER);
-        header.biWidth = width;
-        header.biHeight = height;
-        header.biPlanes = 1;
-        header.biBitCount = 24;
-        header.biCompression = BI_RGB;
         const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
         bits.assign(stride * height, 0xEE);  // padding that must never show
         for (int y = 0; y < height; ++y)

@@ -10,18 +10,12 @@ constexpr COLORREF kGround = RGB(232, 248, 255);
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 constexpr COLORREF kInk = RGB(0, 0, 128);
 
-HFONT MakeFont(int height, int weight, const char* face)
-{
-    return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
-                       CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
-}
-
 // The text drawn on a fresh ground, in opaque mode with the ink and paper colours.
 Surface Draw(const char* face, int height, int weight, const std::string& text, int x = 10, int y = 20)
 {
     Surface surface(400, 80, PixelFromColor(kGround));
     CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 400, 80));
-    HFONT font = MakeFont(height, weight, face);
+    HFONT font = CreateSansFont(height, weight, face);
     dc.SelectObject(font);
     dc.SetTextColor(kInk);
     dc.SetBkColor(kPaper);
@@ -65,7 +59,7 @@ TEST_P(TextCell, InkStaysInAnOpaqueCellOfTheFontsHeight)
 
     Surface probe(1, 1);
     CDC measure(&probe, CPoint(0, 0), CRect(0, 0, 1, 1));
-    HFONT font = MakeFont(c.height, c.weight, c.face);
+    HFONT font = CreateSansFont(c.height, c.weight, c.face);
     measure.SelectObject(font);
     CSize extent = measure.GetTextExtent(text.c_str(), static_cast<int>(text.size()));
     DeleteObject(font);
@@ -141,7 +135,7 @@ TEST(Text, TransparentModeLeavesTheGround)
 {
     Surface surface(100, 40, PixelFromColor(kGround));
     CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 100, 40));
-    HFONT font = MakeFont(14, FW_NORMAL, "Verdana");
+    HFONT font = CreateSansFont(14, FW_NORMAL, "Verdana");
     dc.SelectObject(font);
     dc.SetBkMode(TRANSPARENT);
     dc.TextOut(2, 2, "i", 1);
@@ -155,7 +149,7 @@ TEST(Text, ClippedTextStaysInItsRectangle)
 {
     Surface surface(200, 60, PixelFromColor(kGround));
     CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 200, 60));
-    HFONT font = MakeFont(24, FW_BOLD, "Verdana");
+    HFONT font = CreateSansFont(24, FW_BOLD, "Verdana");
     dc.SelectObject(font);
     const CRect cell(20, 14, 60, 50);
     EXPECT_TRUE(dc.ExtTextOut(20, 30, ETO_CLIPPED, &cell, "Tavilon", 7, nullptr));
@@ -177,7 +171,7 @@ TEST(Text, DeletingTheSelectedFontKeepsItDrawing)
     Surface expected = Draw("Arial", 16, FW_BOLD, "Help");
     Surface surface(400, 80, PixelFromColor(kGround));
     CDC dc(&surface, CPoint(0, 0), CRect(0, 0, 400, 80));
-    HFONT font = MakeFont(16, FW_BOLD, "Arial");
+    HFONT font = CreateSansFont(16, FW_BOLD, "Arial");
     HGDIOBJ stock = dc.SelectObject(font);
     EXPECT_NE(stock, nullptr);
     EXPECT_EQ(dc.SelectObject(stock), font);

@@ -229,8 +229,7 @@ TEST_F(FilmTest, InfoCellLabelsReadTavilonAndHelp)
         SCOPED_TRACE(labels[cell]);
         Surface expected(W, 24, PixelFromColor(LightBlue));
         CDC dc(&expected, CPoint(0, 0), CRect(0, 0, W, 24));
-        HFONT font = CreateFontA(24, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEVICE_PRECIS,
-                                 CLIP_CHARACTER_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, "Verdana");
+        HFONT font = CreateSansFont(24, FW_BOLD, "Verdana");
         dc.SelectObject(font);
         dc.SetTextColor(Navy);
         dc.TextOut(0, 0, labels[cell]);
