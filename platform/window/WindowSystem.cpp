@@ -5,6 +5,7 @@
 #include "platform/window/Screen.h"
 #include "platform/window/WindowState.h"
 
+#include <algorithm>
 #include <cassert>
 #include <csignal>
 #include <thread>
@@ -81,6 +82,17 @@ void InstallCloseSignals()
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+}
+
+bool CloseRequested()
+{
+    if (g_closeSignal)
+        return true;
+    const WindowState& state = TheWindowState();
+    const CWnd* main = MainWindow();
+    return main && std::any_of(state.queue.begin(), state.queue.end(), [main](const QueuedMessage& queued) {
+               return queued.msg.message == WM_CLOSE && queued.msg.hwnd == main->GetSafeHwnd();
+           });
 }
 
 CWnd* MainWindow()

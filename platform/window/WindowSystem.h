@@ -22,6 +22,9 @@ void InstallBackend(std::unique_ptr<Backend> backend);
 HeadlessBackend& InstallHeadlessBackend(int width = 1024, int height = 768);
 // SIGTERM, SIGINT and SIGHUP (a closed terminal) become WM_CLOSE to the main window.
 void InstallCloseSignals();
+// Whether a close waits: a close signal not yet handled, or WM_CLOSE queued for the main
+// window. Long work on the interface thread stops early for it.
+bool CloseRequested();
 
 // The application's main window, or else the oldest top-level window; null when none lives.
 CWnd* MainWindow();
