@@ -38,30 +38,34 @@ DecodedBitmap DecodeJob::TakeBitmap()
     return taken;
 }
 
-bool DecodeJob::Unchanged() const
-{
-    FileIdentity now;
-    return identity.inode != 0 && IdentityOf(path.c_str(), now) && now == identity;
-}
-
 DecodeWorkers& DecodeWorkers::The()
 {
-    static DecodeWorkers workers;
-    return workers;
+    static DecodeWorkers* const workers = new DecodeWorkers;
+    static const struct Ender {
+        ~Ender() { workers->Stop(); }
+    } ender;
+    return *workers;
 }
 
 // The window system and its backend exist before the first thread can wake them.
 DecodeWorkers::DecodeWorkers() : m_bInline((StartWindowSystem(), TheHeadlessBackend() != nullptr)) {}
 
-DecodeWorkers::~DecodeWorkers()
+void DecodeWorkers::Stop()
 {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_bStop = true;
-    }
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_bStop = true;
+    for (const Queued& queued : m_queue)
+        queued.job->abandoned = true;
     m_wake.notify_all();
-    for (std::thread& thread : m_threads)
-        thread.join();
+    // Every thread either leaves or is at work; one at work is not waited for.
+    m_finished.wait(lock, [this] {
+        return std::count(m_ended.begin(), m_ended.end(), true) + m_nBusy == static_cast<long>(m_threads.size());
+    });
+    for (std::size_t i = 0; i < m_threads.size(); ++i)
+        if (m_ended[i])
+            m_threads[i].join();
+        else
+            m_threads[i].detach();
 }
 
 void DecodeWorkers::Submit(std::shared_ptr<DecodeJob> job, Finished finished)
@@ -77,8 +81,10 @@ void DecodeWorkers::Submit(std::shared_ptr<DecodeJob> job, Finished finished)
     }
     if (m_threads.empty()) {
         const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_ended.assign(count, false);
         for (unsigned i = 0; i < count; ++i)
-            m_threads.emplace_back([this] { Work(); });
+            m_threads.emplace_back([this, i] { Work(i); });
     }
     // The threads are woken once the interface thread is idle and the screen shows what the
     // step drew: woken at once, a decode slows the step's own drawing and present.
@@ -123,7 +129,7 @@ void DecodeWorkers::RunInline()
         PostInlineTask();
 }
 
-void DecodeWorkers::Work()
+void DecodeWorkers::Work(std::size_t index)
 {
     PictureDecoder decoder;
     for (;;) {
@@ -133,8 +139,12 @@ void DecodeWorkers::Work()
         {
             std::unique_lock<std::mutex> lock(m_lock);
             m_wake.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
-            if (m_bStop)
+            if (m_bStop) {
+                m_ended[index] = true;
+                lock.unlock();
+                m_finished.notify_all();
                 return;
+            }
             item = std::move(m_queue.front());
             m_queue.pop_front();
             run = !item.job->claimed;
@@ -148,9 +158,11 @@ void DecodeWorkers::Work()
             m_wake.notify_one();
         if (run)
             Finish(item.job, decoder);
-        PostToInterfaceThread([item] { item.finished(item.job); });
         {
+            // Once the program ends, the loop that would take the result is gone.
             std::lock_guard<std::mutex> guard(m_lock);
+            if (!m_bStop)
+                PostToInterfaceThread([item] { item.finished(item.job); });
             --m_nBusy;
         }
         m_finished.notify_all();
@@ -179,6 +191,16 @@ void DecodeWorkers::Wait(DecodeJob& job)
         return;
     }
     m_finished.wait(lock, [&job] { return job.finished; });
+}
+
+bool DecodeWorkers::WaitInLoop(DecodeJob& job, const std::function<bool()>& stop)
+{
+    if (IsInline()) {
+        Wait(job);
+        return true;
+    }
+    WakeThreads();
+    return WaitInMessageLoop([this, &job, &stop] { return IsFinished(job) || stop(); }) && !stop();
 }
 
 // One thread, which wakes the next while jobs wait.
@@ -216,6 +238,10 @@ void DecodeWorkers::Run(DecodeJob& job, PictureDecoder& decoder)
 {
     if (job.abandoned)
         return;
+    if (job.kind == DecodeJob::LookOnly) {
+        IdentityOf(job.path.c_str(), job.current);
+        return;
+    }
     std::FILE* file = OpenPictureFile(job.path.c_str());
     if (!file)
         return;
@@ -234,4 +260,6 @@ void DecodeWorkers::Run(DecodeJob& job, PictureDecoder& decoder)
     std::fclose(file);
     if (job.abandoned)
         delete[] job.TakeBitmap().pBits;
+    else
+        IdentityOf(job.path.c_str(), job.current);
 }

@@ -30,29 +30,35 @@ struct FileIdentity {
 // The identity of the file the path names now; false when there is none.
 bool IdentityOf(const char* path, FileIdentity& identity);
 
-// One picture to decode. The interface thread fills path and request, the worker the rest;
-// the interface thread reads the results only once the job is finished.
+// One picture to decode, or only to look at (the identity of the file the path names now).
+// The interface thread fills path and request, the worker the rest; the interface thread
+// reads the results only once the job is finished.
 struct DecodeJob {
-    DecodeJob(std::string file, const DecodeRequest& decodeRequest) : path(std::move(file)), request(decodeRequest) {}
+    enum Kind { Decode, LookOnly };
+    DecodeJob(std::string file, const DecodeRequest& decodeRequest, Kind what = Decode)
+        : path(std::move(file)), request(decodeRequest), kind(what)
+    {
+    }
     ~DecodeJob() { delete[] bitmap.pBits; }
     DecodeJob(const DecodeJob&) = delete;
     DecodeJob& operator=(const DecodeJob&) = delete;
 
     // Takes the bitmap; the job no longer owns it.
     DecodedBitmap TakeBitmap();
-    // Whether the file the path names now is the one that was read.
-    bool Unchanged() const;
-    // Whether the bitmap may be shown for path now: it is there, and the file is unchanged.
-    bool Matches() const { return bitmap.pBits && Unchanged(); }
+    // Whether the bitmap may be shown for the path: it is there, and the file the path named
+    // when last looked at (after the read, or by a later job that only looked) is the one read.
+    bool Matches() const { return bitmap.pBits && identity.inode != 0 && current == identity; }
 
     const std::string path;
     const DecodeRequest request;
+    const Kind kind;
     // Set by the interface thread when the picture is no longer wanted; the decode stops at
     // the next rows.
     std::atomic<bool> abandoned{false};
 
     DecodedBitmap bitmap;  // null: not decodable, abandoned or not yet decoded
     FileIdentity identity;  // of the file read; all 0 when none could be opened
+    FileIdentity current;   // of the file the path names once the read is done; all 0: none
     bool finished = false;  // guarded by the pool
     bool claimed = false;   // a worker or the interface thread has begun it; guarded by the pool
 };
@@ -62,8 +68,9 @@ public:
     using Finished = std::function<void(const std::shared_ptr<DecodeJob>&)>;
 
     // Made on the interface thread, after the window system, before any thread starts.
+    // Never destroyed: at the end of the program idle threads are joined and busy ones left
+    // behind, since one may be stuck in a read of a stalled file system.
     static DecodeWorkers& The();
-    ~DecodeWorkers();
 
     // Decodes the job, then calls finished with it on the interface thread, also when it was
     // abandoned. The threads begin once the interface thread is next idle.
@@ -71,6 +78,10 @@ public:
     // Interface thread: the job's decode is done when this returns, by a worker that had
     // begun it or else here; finished still follows from the loop.
     void Wait(DecodeJob& job);
+    // Interface thread: as Wait, but with threads the job is waited for in the message loop,
+    // so that the window is drawn and answers meanwhile; false when stop() holds after it or
+    // a close ended the wait first.
+    bool WaitInLoop(DecodeJob& job, const std::function<bool()>& stop);
     // Whether the job's decode is done.
     bool IsFinished(const DecodeJob& job);
     // Wakes the threads for the jobs that wait now rather than once the interface thread is
@@ -89,7 +100,9 @@ public:
 
 private:
     DecodeWorkers();
-    void Work();
+    // The end: no thread takes another job or posts a result.
+    void Stop();
+    void Work(std::size_t index);
     void PostInlineTask();
     void WakeThreads();
     void RunInline();
@@ -108,6 +121,7 @@ private:
     int m_nBusy = 0;
     bool m_bStop = false;
     std::vector<std::thread> m_threads;
+    std::vector<bool> m_ended;  // per thread, once it has left Work; guarded by the lock
     bool m_bInline;
     bool m_bThreads = true;
     std::weak_ptr<int> m_InlineTask;  // alive while the inline idle task waits or runs

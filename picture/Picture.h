@@ -53,6 +53,9 @@ public:
     // Whether pictures are turned upright by their EXIF orientation; otherwise the stored
     // pixels are shown.
     void SetAutoRotate(bool on) { m_bAutoRotate = on; }
+    // Off, a picture not in the cache is not read (decoding threads read it and hand it in
+    // with Adopt): Show draws its fail mark.
+    void SetReadsFiles(bool on) { m_bReadsFiles = on; }
 
     // Loads the picture (from the cache or the file) and draws it; never throws.
     void Show(const CString& path);
@@ -114,6 +117,7 @@ protected:
     const int* m_pPanoramaRatio;
     bool m_bPreviewsFromExif = false;
     bool m_bAutoRotate;
+    bool m_bReadsFiles = true;
 
     // Largest single pixel buffer (decoded or bitmap) and library memory one picture may take;
     // a picture that needs more ends like a failed allocation.

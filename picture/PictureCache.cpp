@@ -8,6 +8,12 @@ bool CPicture::Load()
 {
     if (LookupCache())
         return true;
+    if (!m_bReadsFiles) {
+        m_pBits = nullptr;
+        m_nWidth = m_nHeight = 0;
+        DrawFailMark();
+        return false;
+    }
     BeginWaitCursor();
     bool loaded = false;
     try {

@@ -1,7 +1,16 @@
 #include "picture/ReadAhead.h"
 
-void PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeRequest& request,
-                           const CString& first, const CString& second)
+namespace {
+std::shared_ptr<DecodeJob> Submitted(const CString& path, const DecodeRequest& request, DecodeJob::Kind kind)
+{
+    auto job = std::make_shared<DecodeJob>(path.str(), request, kind);
+    DecodeWorkers::The().Submit(job, [](const std::shared_ptr<DecodeJob>&) {});
+    return job;
+}
+}
+
+bool PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeRequest& request,
+                           const CString& first, const CString& second, const std::function<bool()>& stop)
 {
     std::shared_ptr<DecodeJob> job;
     for (std::shared_ptr<DecodeJob>& slot : m_Slots) {
@@ -14,16 +23,36 @@ void PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeR
             slot.reset();
         }
     }
-    if (!job)
-        return;
     DecodeWorkers& workers = DecodeWorkers::The();
+    const bool threads = !workers.IsInline();
+    if (!job && (!threads || picture.IsCached(path)))
+        return true;
+    if (!job)
+        job = Submitted(path, request, DecodeJob::Decode);
     if (!workers.IsFinished(*job)) {
         Start(first, second, picture, request);
         workers.WakeNow();
     }
-    workers.Wait(*job);
-    if (job->Matches())
-        picture.Adopt(path, job->TakeBitmap());
+    // A file changed since its read is decoded once more as it is now.
+    for (int read = 0;; ++read) {
+        if (!workers.WaitInLoop(*job, stop)) {
+            job->abandoned = true;
+            return false;
+        }
+        // The file is looked at again now: the read may be long past.
+        const std::shared_ptr<DecodeJob> look = Submitted(path, request, DecodeJob::LookOnly);
+        if (!workers.WaitInLoop(*look, stop))
+            return false;
+        job->current = look->current;
+        if (job->Matches()) {
+            picture.Adopt(path, job->TakeBitmap());
+            return true;
+        }
+        const bool changed = !(job->identity == job->current) && job->current.inode != 0;
+        if (!threads || !changed || read > 0)
+            return true;
+        job = Submitted(path, request, DecodeJob::Decode);
+    }
 }
 
 void PictureReadAhead::Start(const CString& first, const CString& second, const CPicture& picture,

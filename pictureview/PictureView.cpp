@@ -4,6 +4,7 @@
 #include "frame/MainFrame.h"
 #include "platform/afx/WinApp.h"
 #include "platform/window/Screen.h"
+#include "platform/window/WindowSystem.h"
 
 namespace {
 constexpr UINT IDC_DRAG_COPY = 153;
@@ -48,17 +49,48 @@ void CPictureView::ShowPicture(CString path)
         EndDrag();
     m_strPath = path;
     m_pFrame->UpdateTitle();
-    CRect rc;
-    GetClientRect(&rc);
-    CDC* pDC = GetDC();
+    // A show or a paint while a step waits for its picture: the view shows its ground, and
+    // the waiting step shows the picture of the path asked for last.
+    if (m_bWaiting) {
+        DrawGround(path);
+        return;
+    }
     if (path.IsEmpty()) {
-        pDC->FillSolidRect(&rc, kWhite);
-        ReleaseDC(pDC);
+        DrawGround(path);
         m_ReadAhead.Clear();
         return;
     }
 
     CPicture& picture = m_pFrame->m_Picture;
+    picture.SetMaxSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    // With decoding threads the picture is read by them, never here.
+    picture.SetReadsFiles(DecodeWorkers::The().IsInline());
+    CString first;
+    CString second;
+    DecodeRequest request;
+    if (m_bReadAhead) {
+        ReadAheadPaths(first, second);
+        request = picture.Request();
+        const HWND self = m_hWnd;
+        m_bWaiting = true;
+        // Only a modal window inside the wait could have closed the program, and the view.
+        const bool shown = m_ReadAhead.Use(path, picture, request, first, second, [this, self, path] {
+            return !CWnd::FromHandle(self) || m_strPath != path;
+        });
+        if (!CWnd::FromHandle(self))
+            return;
+        m_bWaiting = false;
+        if (!shown) {
+            // A close waits for the loop; a newer step shows its own picture.
+            if (m_strPath != path && !CloseRequested())
+                ShowPicture(m_strPath);
+            return;
+        }
+    }
+
+    CRect rc;
+    GetClientRect(&rc);
+    CDC* pDC = GetDC();
     if (m_pFrame->m_bWindowed != 0) {
         picture.SetActualSize(false);
     } else {
@@ -67,34 +99,39 @@ void CPictureView::ShowPicture(CString path)
         picture.SetActualSize(true);
     }
     picture.SetDC(pDC);
-    picture.SetMaxSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     picture.SetArea(rc.left, rc.top, rc.right, rc.bottom);
-    CString first;
-    CString second;
-    DecodeRequest request;
-    if (m_bReadAhead) {
-        ReadAheadPaths(first, second);
-        request = picture.Request();
-        m_ReadAhead.Use(path, picture, request, first, second);
-    }
     FillAround(pDC, rc, path);
+    DrawCounter(pDC, rc, path);
+    picture.Show(path);
+    // The context goes away now; the picture must not keep it.
+    picture.SetDC(nullptr);
+    ReleaseDC(pDC);
+    if (m_bReadAhead)
+        m_ReadAhead.Start(first, second, picture, request);
+}
 
+void CPictureView::DrawGround(const CString& path)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    CDC* pDC = GetDC();
+    pDC->FillSolidRect(&rc, kWhite);
+    if (!path.IsEmpty())
+        DrawCounter(pDC, rc, path);
+    ReleaseDC(pDC);
+}
+
+// Before the picture, which covers it where it reaches the corner.
+void CPictureView::DrawCounter(CDC* pDC, const CRect& client, const CString& path)
+{
     HFONT font = CreateSansFont(kCounterHeight, FW_NORMAL, "Verdana");
     HGDIOBJ oldFont = pDC->SelectObject(font);
     pDC->SetTextColor(RGB(128, 128, 128));
     CString counter;
     counter.Format("%d/%d : ", m_pFrame->m_nCurrent + 1, m_pFrame->m_Pictures.GetSize());
-    // Before the picture, which covers it where it reaches the corner.
-    pDC->TextOut(0, rc.Height() - kCounterHeight, counter + path);
-    picture.Show(path);
-    // The context goes away now; the picture must not keep it.
-    picture.SetDC(nullptr);
-
+    pDC->TextOut(0, client.Height() - kCounterHeight, counter + path);
     pDC->SelectObject(oldFont);
-    ReleaseDC(pDC);
     DeleteObject(font);
-    if (m_bReadAhead)
-        m_ReadAhead.Start(first, second, picture, request);
 }
 
 // The view's white ground, but where a picture from the cache is about to cover it: filling

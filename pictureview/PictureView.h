@@ -53,6 +53,11 @@ protected:
     // as the one shown, from which the next call tells the way of the step.
     void ReadAheadPaths(CString& first, CString& second);
     void FillAround(CDC* pDC, const CRect& client, const CString& path);
+    // The view white, with the counter line of path unless it is empty.
+    void DrawGround(const CString& path);
+    void DrawCounter(CDC* pDC, const CRect& client, const CString& path);
+    // Set while a step waits in the message loop for its picture's decode.
+    bool m_bWaiting = false;
     bool m_bReadAhead = false;
     PictureReadAhead m_ReadAhead;
     int m_nShownIndex = -1;  // the list index shown last, which tells the way of a step

@@ -97,8 +97,13 @@ void CPreView::Deliver(DecodeJob& job, int index)
     }
     if (m_CellDrawn[static_cast<std::size_t>(cell)])
         return;
+    // A file deleted, moved or rewritten since is loaded again as it is now, or gets its mark;
+    // with threads it is read again by them.
+    if (!DecodeWorkers::The().IsInline() && job.bitmap.pBits && !job.Matches() && job.current.inode != 0) {
+        RequestPreview(index);
+        return;
+    }
     m_CellDrawn[static_cast<std::size_t>(cell)] = true;
-    // A file deleted, moved or rewritten since is loaded again as it is now, or gets its mark.
     if (job.Matches())
         picture.Adopt(path, job.TakeBitmap());
     CDC* dc = GetDC();

@@ -97,6 +97,8 @@ void CPreView::DrawPreview(CDC* dc, int cell, int index)
     picture.SetArea(0, 0, m_nCellWidth, m_nCellHeight);
     picture.SetPosition(CellLeft(cell), kFilmEdge);
     picture.SetPreviewMode(true);
+    // With decoding threads the preview is read by them, never here.
+    picture.SetReadsFiles(DecodeWorkers::The().IsInline());
     picture.Show(CString(m_pFrame->m_Pictures[index]));
     picture.SetDC(nullptr);
 }

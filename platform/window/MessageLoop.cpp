@@ -5,6 +5,7 @@
 #include "platform/window/Overlay.h"
 #include "platform/window/Screen.h"
 #include "platform/window/WindowState.h"
+#include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +19,9 @@ constexpr int kLongestWait = 200;
 // While messages keep coming (a held key, a short timer behind slow work) the screen still
 // shows what was drawn, at most this many milliseconds late.
 constexpr std::uint64_t kLongestPresentDelay = 40;
+
+// Set while WaitInMessageLoop runs: a close waits for the outer loop.
+bool g_holdClose = false;
 
 // Tasks handed over by other threads; made before main, so before any thread can post.
 struct Inbox {
@@ -73,6 +77,8 @@ void PresentChanges()
 bool DeliverNext()
 {
     WindowState& state = TheWindowState();
+    if (g_holdClose && CloseRequested())
+        return false;
     WindowSystem::CheckCloseSignals();
     if (!state.queue.empty()) {
         const QueuedMessage queued = state.queue.front();
@@ -162,6 +168,9 @@ void RunModalLoop(const std::function<bool()>& finished)
 {
     WindowSystem::EnsureStarted();
     WindowState& state = TheWindowState();
+    // A modal window answers a close itself, also inside a wait.
+    const bool held = g_holdClose;
+    g_holdClose = false;
     while (!finished() && !state.quit) {
         if (DeliverOne())
             continue;
@@ -172,6 +181,29 @@ void RunModalLoop(const std::function<bool()>& finished)
         if (!finished() && NothingWaits() && !state.quit)
             WaitForInput();
     }
+    g_holdClose = held;
+}
+
+bool WaitInMessageLoop(const std::function<bool()>& done)
+{
+    WindowSystem::EnsureStarted();
+    WindowState& state = TheWindowState();
+    const bool held = g_holdClose;
+    g_holdClose = true;
+    bool finished = false;
+    for (;;) {
+        if ((finished = done()) || state.quit || CloseRequested())
+            break;
+        if (DeliverOne())
+            continue;
+        RunIdle();
+        if (!state.quit && RunOneIdleTask())
+            continue;
+        if (NothingWaits() && !state.quit && !done() && !CloseRequested())
+            WaitForInput();
+    }
+    g_holdClose = held;
+    return finished;
 }
 
 void PumpUntilIdle()

@@ -27,6 +27,11 @@ int RunMessageLoop();
 // Runs until finished() is true or a quit is asked for (the quit stays pending for the outer
 // loop); used by modal windows.
 void RunModalLoop(const std::function<bool()>& finished);
+// For a step that must wait for another thread: runs the loop (messages, input, paints,
+// timers, idle tasks) until done() holds, and returns true. Returns false as soon as a close
+// is asked for (CloseRequested) or a quit, with the close left for the outer loop, which
+// handles it once the step has returned: the windows the step works on live until then.
+bool WaitInMessageLoop(const std::function<bool()>& done);
 // Delivers everything that waits, then runs idle and presents; never waits for the clock.
 void PumpUntilIdle();
 // The same without idle tasks: the screen as it stands before idle work begins.

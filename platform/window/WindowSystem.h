@@ -20,7 +20,7 @@ void InstallBackend(std::unique_ptr<Backend> backend);
 // Makes a new headless backend of the given size the backend of this run and restarts the
 // window system on it (every window, message and timer is forgotten).
 HeadlessBackend& InstallHeadlessBackend(int width = 1024, int height = 768);
-// SIGTERM and SIGINT become WM_CLOSE to the main window.
+// SIGTERM, SIGINT and SIGHUP (a closed terminal) become WM_CLOSE to the main window.
 void InstallCloseSignals();
 // Whether the program has been asked to close and has not handled it yet: a close signal, a
 // WM_CLOSE to the main window waiting in the queue, or a close from the display not taken yet.

@@ -4,6 +4,7 @@
 #include "tests/picture/PictureTesting.h"
 
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -126,5 +127,51 @@ TEST_F(DecodeThreads, AStepWaitsForTheReadAheadUnderWay)
     Settle();
     EXPECT_TRUE(delivered);
     EXPECT_EQ(abandoned->bitmap.pBits, nullptr);
+}
+
+// With threads a picture that reads no file of its own still shows the file as it is at the
+// step, as a picture that reads it itself does: one changed since its read ahead is read
+// again by the threads, one gone gets its mark.
+TEST_F(DecodeThreads, AStepReadsAChangedFileAgainOnTheThreads)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+        bool cached;
+    };
+    const Case cases[] = {
+        {"kept", [](const std::string&) {}, true},
+        {"rewritten", [](const std::string& path) { WriteJpeg(path, 64, 64, JpegColor::Rgb, SolidRgb(0, 0, 255)); },
+         true},
+        {"removed", [](const std::string& path) { std::remove(path.c_str()); }, false},
+    };
+    const auto shown = [this](CPicture& picture, const std::string& path) {
+        m_surface.Resize(1100, 800, Grey);
+        picture.Show(path.c_str());
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < m_surface.Height(); ++y)
+            for (int x = 0; x < m_surface.Width(); ++x)
+                pixels.push_back(m_surface.Pixel(x, y));
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string next = Solid("next.jpg", 100, 100, 255, 0, 0);
+        TestPicture picture;
+        picture.SetMaxSize(1024, 768);
+        Ready(picture);
+        picture.SetReadsFiles(false);
+        PictureReadAhead readAhead;
+        readAhead.Start(next.c_str(), CString(), picture, picture.Request(1024, 768));
+        Settle();
+        c.change(next);
+        EXPECT_TRUE(readAhead.Use(next.c_str(), picture, picture.Request(1024, 768), CString(), CString()));
+        EXPECT_EQ(picture.IsCached(next.c_str()), c.cached);
+        TestPicture reading;
+        reading.SetMaxSize(1024, 768);
+        Ready(reading);
+        EXPECT_TRUE(shown(picture, next) == shown(reading, next));
+        std::remove(next.c_str());
+    }
 }
 }  // namespace

@@ -1,13 +1,14 @@
 // The folder tree of the program itself on a virtual X display, without and with a window
 // manager: it shows the desktop's items with their icons, a click on a folder shows its
-// first picture, a Ctrl+click on the parent the merged list, and after Alt+F4 a start
-// without words comes back to the same folder.
+// first picture, a Ctrl+click on the parent the merged list, and after Alt+F4 or a close
+// signal a start without words comes back to the same folder.
 #include "tests/program/ProgramOnScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -126,6 +127,26 @@ TEST_P(FolderTreeProgram, APictureOpenedFromOutsideKeepsItsPlace)
     EXPECT_NE(settings.find("\"LastUsedFolder\"=\"Home/photos/trip/\""), std::string::npos) << settings;
     StartOnScreen();
     EXPECT_TRUE(WaitForPicture(kRed)) << "the next start did not return to trip";
+}
+
+// A close signal (a closed terminal too) ends the program as the window's close does, with
+// the folder selected written: the line, taken out of the file while the program runs, is
+// back after the close.
+TEST_P(FolderTreeProgram, CloseSignalsWriteTheFolderSelected)
+{
+    const std::string settings = ".config/tavilon/settings.reg";
+    const std::string header = "REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n";
+    const std::string folder = "\"LastUsedFolder\"=\"Home/photos/trip/\"";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        m_home.WriteFile(settings, header + folder + "\n");
+        StartOnScreen();
+        ASSERT_TRUE(WaitForPicture(kRed)) << "the last folder was not loaded";
+        m_home.WriteFile(settings, header);
+        m_program->Signal(signal, 20000);
+        EXPECT_EQ(ExitCode(), 0);
+        EXPECT_NE(SettingsText().find(folder), std::string::npos) << SettingsText();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RealScreen, FolderTreeProgram, testing::Values(false, true), WindowManagerName);

@@ -101,6 +101,12 @@ bool ChildProcess::Ended()
     return true;
 }
 
+void ChildProcess::Send(int signal)
+{
+    if (!Ended())
+        kill(m_pid, signal);
+}
+
 void ChildProcess::Signal(int signal, int timeoutMs)
 {
     if (Ended())

@@ -22,6 +22,8 @@ public:
     bool Started() const { return m_pid > 0; }
     // Whether the child has ended (then ExitCode holds its status).
     bool Ended();
+    // Sends the signal and returns.
+    void Send(int signal);
     // Sends the signal and waits up to timeoutMs for the end; kills it if it does not end.
     void Signal(int signal, int timeoutMs);
     // The exit status: the code of a normal exit, or 128 + the signal that ended it;
