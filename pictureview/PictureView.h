@@ -69,5 +69,6 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
 };

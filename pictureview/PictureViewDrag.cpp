@@ -65,6 +65,13 @@ void ReportFailure(UINT format, const CString& source, const CString& target)
 
 void CPictureView::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    // A press while a drag still runs: its release never came (the display gave the pointer
+    // to another window). That drag ends, and this press, wherever it is, drops nothing.
+    if (m_bDragging) {
+        EndDrag();
+        ReleaseCapture();
+        return;
+    }
     if (m_pFrame->m_bWindowed == 0 || m_pFrame->m_bInfoShown || m_pFrame->m_nCount == 0)
         return;
     m_bCopy = GetKeyState(VK_CONTROL) < 0;
@@ -146,6 +153,13 @@ void CPictureView::EndDrag()
     RestoreTreeSelection();
     tree->m_bDragging = FALSE;
     ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+// The capture taken away (another window took the pointer) ends the drag without a drop.
+void CPictureView::OnCaptureChanged(CWnd* pWnd)
+{
+    EndDrag();
+    CView::OnCaptureChanged(pWnd);
 }
 
 // While the tree's m_bDragging is set, its selection changes load nothing. The tree stays

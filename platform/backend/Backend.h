@@ -11,7 +11,8 @@
 #include <vector>
 
 struct InputEvent {
-    enum Type { None, KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Wheel, Close };
+    // FocusLost: another window of the display took the keyboard, and with it the pointer.
+    enum Type { None, KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Wheel, Close, FocusLost };
     enum Button { Left = 1, Middle = 2, Right = 3 };
 
     Type type = None;

@@ -385,6 +385,9 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent)
         case SDL_WINDOWEVENT_CLOSE:
             event.type = InputEvent::Close;
             break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            event.type = InputEvent::FocusLost;
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Redraw();

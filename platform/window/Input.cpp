@@ -315,6 +315,11 @@ bool TranslateOneInput()
         if (CWnd* main = MainWindow())
             main->PostMessage(WM_CLOSE);
         break;
+    case InputEvent::FocusLost:
+        // The release of a press may never come now: the capture goes, as the window that had
+        // it is told.
+        ReleaseCapture();
+        break;
     case InputEvent::None:
         break;
     }

@@ -619,4 +619,36 @@ TEST_F(DragTest, AfterADragTheTreeSelectsTheFolderShownAgain)
     }
 }
 
+
+// A release that never comes (another window took the pointer, with or without the display
+// saying so) leaves no drag behind: the next click, on a folder too, moves nothing.
+TEST_F(DragTest, ADragWhoseReleaseNeverCameEndsAtTheNextClick)
+{
+    for (const bool focusLost : {true, false}) {
+        SCOPED_TRACE(focusLost ? "the focus went elsewhere" : "nothing said");
+        StartInPics(2);
+        const CPoint onB = OnItem(TreeItem("Home/b/"));
+        Press();
+        MoveTo(onB);
+        ASSERT_EQ(GetCursor(), View().m_hCursorMove);
+        if (focusLost) {
+            InputEvent lost;
+            lost.type = InputEvent::FocusLost;
+            screen->Inject(lost);
+            Pump();
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_EQ(screen->Cursor(), nullptr);
+        }
+        // Without the capture the click reaches the tree, which shows b's pictures: none.
+        ClickAt(InputEvent::Left, onB);
+        EXPECT_TRUE(NamesIn(B()).empty());
+        EXPECT_TRUE(Exists(PicturePath(1)));
+        EXPECT_EQ(Frame().m_nCount, focusLost ? 0 : 2);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_FALSE(Tree().m_bDragging);
+        EXPECT_FALSE(Tree().KillTimer(1)) << "the scroll timer still runs";
+        TearDown();
+    }
+}
+
 }
