@@ -113,6 +113,18 @@ void AskFullScreenBeforeMapping(const X11Window& x11)
                     reinterpret_cast<const unsigned char*>(&fullScreen), 1);
 }
 
+// The names that window managers and task bars read, the newer one first.
+void SetX11Names(const X11Window& x11, const std::string& utf8, const std::string& latin1)
+{
+    const auto bytes = [](const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); };
+    XChangeProperty(x11.display, x11.window, XInternAtom(x11.display, "_NET_WM_NAME", False),
+                    XInternAtom(x11.display, "UTF8_STRING", False), 8, PropModeReplace, bytes(utf8),
+                    static_cast<int>(utf8.size()));
+    XChangeProperty(x11.display, x11.window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes(latin1),
+                    static_cast<int>(latin1.size()));
+    XFlush(x11.display);
+}
+
 // Xlib's own report of a lost server is several lines; ours is one.
 int QuietIOError(Display*) { return 0; }
 
@@ -479,15 +491,28 @@ void SdlBackend::ShowCursor(bool visible)
     Guarded([&] { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); });
 }
 
-// SDL wants UTF-8; a file name's other bytes are taken as Latin-1, as text is drawn.
+// SDL wants UTF-8; a file name's other bytes are taken as Latin-1, as text is drawn. On X11
+// SDL writes WM_NAME in the locale's encoding and, in the C locale, keeps the old
+// _NET_WM_NAME for a character that is not ASCII, so both names are written here.
 void SdlBackend::SetTitle(const char* title)
 {
-    std::string text;
+    std::string utf8;
+    std::string latin1;
     const auto* at = reinterpret_cast<const unsigned char*>(title);
     const unsigned char* end = at + std::strlen(title);
-    while (at < end)
-        AppendUtf8(text, NextCharacter(at, end));
-    Guarded([&] { SDL_SetWindowTitle(m_window, text.c_str()); });
+    while (at < end) {
+        const char32_t character = NextCharacter(at, end);
+        AppendUtf8(utf8, character);
+        // STRING holds Latin-1's printable characters only.
+        const bool printable = (character >= 0x20 && character < 0x7F) || (character >= 0xA0 && character <= 0xFF);
+        latin1 += printable ? static_cast<char>(character) : '?';
+    }
+    Guarded([&] {
+        SDL_SetWindowTitle(m_window, utf8.c_str());
+        const X11Window x11 = X11WindowOf(m_window);
+        if (x11.display)
+            SetX11Names(x11, utf8, latin1);
+    });
 }
 
 }
