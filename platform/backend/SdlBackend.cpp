@@ -125,6 +125,21 @@ void SetX11Names(const X11Window& x11, const std::string& utf8, const std::strin
     XFlush(x11.display);
 }
 
+// The program's icon, drawn at build time: kIconSize and kIconArgb.
+#include "desktop/Icon.inc"
+
+// Task bars and window switchers show it beside the title.
+void SetIcon(SDL_Window* window)
+{
+    // SDL copies the pixels, so the surface may borrow the table.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(kIconArgb), kIconSize,
+                                                           kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 // Xlib's own report of a lost server is several lines; ours is one.
 int QuietIOError(Display*) { return 0; }
 
@@ -215,6 +230,7 @@ bool SdlBackend::Open(std::string& failure)
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!m_window)
         return fail();
+    SetIcon(m_window);
     const X11Window x11 = X11WindowOf(m_window);
     if (x11.display) {
         XSetIOErrorHandler(QuietIOError);

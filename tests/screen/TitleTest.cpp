@@ -1,8 +1,11 @@
-// The title given to the backend is the X window's name: _NET_WM_NAME in UTF-8, also for a
-// file name's bytes that are not, and WM_NAME in Latin-1 for programs that read only that.
+// What task bars and window switchers show of the window. The title given to the backend is
+// the X window's name: _NET_WM_NAME in UTF-8, also for a file name's bytes that are not, and
+// WM_NAME in Latin-1 for programs that read only that. Beside it the program's icon.
 #include "tests/screen/RealScreen.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xatom.h>
@@ -63,4 +66,37 @@ TEST_P(RealScreen, TitleIsTheWindowsName)
             return Property(x, window, "_NET_WM_NAME") == utf8 && Property(x, window, "WM_NAME") == latin1;
         })) << Property(x, window, "_NET_WM_NAME") << "\n" << Property(x, window, "WM_NAME");
     }
+}
+
+// _NET_WM_ICON: width, height, then the pixels as 0xAARRGGBB, one to a long (whose bits
+// above the 32 are not the property's).
+TEST_P(RealScreen, WindowHasTheProgramsIcon)
+{
+    WaitForKeyboardFocus();
+    Display* x = m_display->Connection();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, m_display->FocusWindow(), XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 16,
+                                 False, XA_CARDINAL, &type, &format, &count, &after, &data),
+              Success);
+    std::vector<unsigned long> icon;
+    if (data)
+        icon.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+    XFree(data);
+    ASSERT_EQ(type, XA_CARDINAL);
+    ASSERT_EQ(icon.size(), 2u + 48 * 48);
+    EXPECT_EQ(icon[0], 48u);
+    EXPECT_EQ(icon[1], 48u);
+    // Places of the drawing: outside the film, on the film, in a sprocket hole, in the sun.
+    struct Pixel {
+        int x, y;
+        std::uint32_t argb;
+    };
+    for (const Pixel& p : {Pixel{0, 0, 0x00000000}, Pixel{2, 24, 0xFF2B2B33}, Pixel{6, 8, 0xFFF2F2F2},
+                           Pixel{33, 19, 0xFFFFD54A}})
+        EXPECT_EQ(icon[2 + static_cast<size_t>(p.y) * 48 + static_cast<size_t>(p.x)] & 0xFFFFFFFF, p.argb)
+            << p.x << "," << p.y;
 }
