@@ -1,5 +1,5 @@
 // The tavilon program and its display: native Wayland on a nested compositor, a compositor
-// without a seat, no usable display at all, a screen too small, and a display that goes away
+// without a seat, no usable display at all, a screen too small, a display that goes away
 // under the running program.
 #include "platform/core/Geometry.h"
 #include "tests/program/ProgramOnScreen.h"
@@ -133,6 +133,7 @@ TEST_F(ProgramDisplay, WithoutOneThatShowsAWindowItSaysWhichItTriedAndEnds)
     };
     std::vector<Case> cases = {
         {"no display at all", {"XDG_RUNTIME_DIR=" + emptyRuntime.path()}, "X11 (DISPLAY is not set)"},
+        {"not even a runtime folder", {}, "Wayland (WAYLAND_DISPLAY is not set)"},
         {"an X display without a server", {"DISPLAY=:4093", "XDG_RUNTIME_DIR=" + emptyRuntime.path()}, "\":4093\""},
         {"a compositor without a seat", seatless.ClientEnvironment(), "\"tavilon-test\" (it offers no seat)"},
         {"the same, asked for by name", seatless.ClientEnvironment(), "\"tavilon-test\" (it offers no seat)"},
