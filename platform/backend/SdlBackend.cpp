@@ -143,6 +143,25 @@ void SetIcon(SDL_Window* window)
 // Xlib's own report of a lost server is several lines; ours is one.
 int QuietIOError(Display*) { return 0; }
 
+// Xlib's own handler of a refused request ends the process. A request about a window that has
+// gone meanwhile is refused now and then on any desktop, and is no reason to end: the first
+// refusal is reported, and the program goes on.
+int ReportXError(Display* display, XErrorEvent* error)
+{
+    static bool reported = false;
+    if (reported)
+        return 0;
+    reported = true;
+    char what[256];
+    XGetErrorText(display, error->error_code, what, sizeof what);
+    const std::string number = std::to_string(error->request_code);
+    char request[256];
+    XGetErrorDatabaseText(display, "XRequest", number.c_str(), number.c_str(), request, sizeof request);
+    std::fprintf(stderr, "Tavilon: the X server refused a request (%s, in %s); later ones are not reported.\n",
+                 what, request);
+    return 0;
+}
+
 class SdlBackend : public Backend {
 public:
     ~SdlBackend() override;
@@ -288,6 +307,10 @@ bool SdlBackend::InitVideo(std::string& failure)
     for (const char* driver : WindowDrivers()) {
         std::string name;
         if (DisplayUsable(driver, name)) {
+            // Before SDL opens the display: SDL's own handler passes errors on to the one it
+            // found, and puts it back when it ends.
+            if (std::strcmp(driver, "x11") == 0)
+                XSetErrorHandler(ReportXError);
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
                 m_displayName = name;

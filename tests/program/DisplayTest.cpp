@@ -1,6 +1,6 @@
 // The tavilon program and its display: native Wayland on a nested compositor, a compositor
 // without a seat, no usable display at all, a screen too small, a display that goes away
-// under the running program.
+// under the running program, and a request that the X server refuses.
 #include "platform/core/Geometry.h"
 #include "tests/program/ProgramOnScreen.h"
 #include "tests/support/ChildProcess.h"
@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -119,6 +121,40 @@ TEST_F(ProgramDisplay, LostWhileRunningEndsTheProgramAtOnceAsACloseWould)
     const std::string settings = SettingsText();
     for (const char* written : {"\"FirstRun\"=dword:00000001", "\"AutoShowDelay\"=dword:0000000a"})
         EXPECT_NE(settings.find(written), std::string::npos) << written << " is missing from\n" << settings;
+}
+
+// A drag from another program whose window is gone by the time the answer is sent, as when
+// that program ends during the drag: SDL answers each position to the window that is gone.
+TEST_F(ProgramDisplay, ARefusedRequestIsReportedOnceAndTheProgramGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(true));
+    StartFullScreen({"DISPLAY=" + m_display->Name()});
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return ShowsFullScreen(s, kRed); }));
+    ASSERT_TRUE(WaitForKeyboardFocus());
+    Display* x = m_display->Connection();
+    const Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(x, gone);
+    for (int position = 0; position < 2; ++position) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = m_display->FocusWindow();
+        event.xclient.message_type = XInternAtom(x, "XdndPosition", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(gone);
+        event.xclient.data.l[2] = (kScreenWidth / 2) << 16 | kScreenHeight / 2;
+        event.xclient.data.l[3] = CurrentTime;
+        event.xclient.data.l[4] = static_cast<long>(XInternAtom(x, "XdndActionCopy", False));
+        XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+    }
+    XSync(x, False);
+    const std::string report = "Tavilon: the X server refused a request (BadWindow";
+    ASSERT_TRUE(Eventually([&] { return Output().find(report) != std::string::npos || m_program->Ended(); }));
+    EXPECT_FALSE(m_program->Ended()) << "the program ended with " << ExitCode();
+    Press(XK_space);
+    EXPECT_TRUE(WaitUntil([](const Shot& s) { return ShowsFullScreen(s, kGreen); }));
+    const std::string output = Output();
+    EXPECT_EQ(output.find(report), output.rfind(report)) << output;
+    EXPECT_NE(output.find("X_SendEvent"), std::string::npos) << output;
 }
 
 TEST_F(ProgramDisplay, WithoutOneThatShowsAWindowItSaysWhichItTriedAndEnds)
