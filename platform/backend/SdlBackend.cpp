@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,7 +189,7 @@ private:
     bool CloseForLostDisplay(InputEvent& event, int timeoutMs);
     void Translate(const SDL_Event& event);
     void Redraw();
-    void Show(const Surface& screen, const std::vector<CRect>& areas);
+    void Show(const Surface& screen, std::span<const CRect> areas);
     void PushMouse(InputEvent::Type type, int x, int y, int button = 0);
     SDL_Cursor* CursorFor(const CursorImage& image);
 
@@ -200,6 +201,8 @@ private:
     SDL_Cursor* m_arrow = nullptr;
     std::vector<std::pair<CursorImage, SDL_Cursor*>> m_cursors;
     std::deque<InputEvent> m_pending;
+    // The areas of the last Show, kept here: Show may be left by the jump of a lost display.
+    std::vector<SDL_Rect> m_shown;
     std::string m_displayName;
     bool m_lost = false;
     bool m_lostCloseSent = false;
@@ -463,12 +466,14 @@ void SdlBackend::Present(const Surface& screen, const std::vector<CRect>& areas)
 // After an expose, and on a surface that SDL made anew for a window of another size.
 void SdlBackend::Redraw()
 {
-    if (m_screen)
-        Show(*m_screen, {CRect(0, 0, m_screen->Width(), m_screen->Height())});
+    if (!m_screen)
+        return;
+    const CRect whole(0, 0, m_screen->Width(), m_screen->Height());
+    Show(*m_screen, {&whole, 1});
 }
 
 // Copies the areas into the window's surface and sends exactly those to the display.
-void SdlBackend::Show(const Surface& screen, const std::vector<CRect>& areas)
+void SdlBackend::Show(const Surface& screen, std::span<const CRect> areas)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
@@ -477,7 +482,7 @@ void SdlBackend::Show(const Surface& screen, const std::vector<CRect>& areas)
                       std::min({screen.Height(), surface->h, m_bounds.h}));
     auto* pixels = static_cast<Uint8*>(surface->pixels);
     const int sourcePitch = screen.Width() * static_cast<int>(sizeof(std::uint32_t));
-    std::vector<SDL_Rect> shown;
+    m_shown.clear();
     for (const CRect& area : areas) {
         CRect changed;
         if (!changed.IntersectRect(area, whole))
@@ -487,10 +492,10 @@ void SdlBackend::Show(const Surface& screen, const std::vector<CRect>& areas)
         SDL_ConvertPixels(changed.Width(), changed.Height(), SDL_PIXELFORMAT_XRGB8888,
                           screen.Row(changed.top) + changed.left, sourcePitch, surface->format->format, target,
                           surface->pitch);
-        shown.push_back(SDL_Rect{changed.left, changed.top, changed.Width(), changed.Height()});
+        m_shown.push_back(SDL_Rect{changed.left, changed.top, changed.Width(), changed.Height()});
     }
-    if (!shown.empty())
-        SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size()));
+    if (!m_shown.empty())
+        SDL_UpdateWindowSurfaceRects(m_window, m_shown.data(), static_cast<int>(m_shown.size()));
 }
 
 SDL_Cursor* SdlBackend::CursorFor(const CursorImage& image)

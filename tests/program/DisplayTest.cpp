@@ -11,9 +11,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <vector>
 
 // Last: Xlib's macros would clash with the names above.
@@ -104,6 +106,19 @@ protected:
     {
         Start({"path", m_home / "Pics", "viewmode", "fullscreen"}, environment);
     }
+
+    // After the X display was lost: the program has ended as a close would, said why, and
+    // left no memory behind (the leak checker of the sanitizer build reports it here).
+    void ExpectEndedForTheLostDisplay()
+    {
+        ASSERT_TRUE(Ends()) << "the program outlived its display";
+        EXPECT_EQ(ExitCode(), EXIT_FAILURE);
+        const std::string output = Output();
+        EXPECT_NE(output.find("Tavilon: the connection to the X11 display \"" + m_display->Name() + "\" was lost."),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("LeakSanitizer"), std::string::npos) << output;
+    }
 };
 
 TEST_F(ProgramDisplay, LostWhileRunningEndsTheProgramAtOnceAsACloseWould)
@@ -114,10 +129,7 @@ TEST_F(ProgramDisplay, LostWhileRunningEndsTheProgramAtOnceAsACloseWould)
 
     // The window manager goes, then the X server, as at the end of a session.
     m_display->End();
-    ASSERT_TRUE(Ends()) << "the program outlived its display";
-    EXPECT_EQ(ExitCode(), EXIT_FAILURE);
-    EXPECT_NE(Output().find("Tavilon: the connection to the X11 display \"" + m_display->Name() + "\" was lost."),
-              std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedForTheLostDisplay());
     const std::string settings = SettingsText();
     for (const char* written : {"\"FirstRun\"=dword:00000001", "\"AutoShowDelay\"=dword:0000000a"})
         EXPECT_NE(settings.find(written), std::string::npos) << written << " is missing from\n" << settings;
@@ -155,6 +167,36 @@ TEST_F(ProgramDisplay, ARefusedRequestIsReportedOnceAndTheProgramGoesOn)
     const std::string output = Output();
     EXPECT_EQ(output.find(report), output.rfind(report)) << output;
     EXPECT_NE(output.find("X_SendEvent"), std::string::npos) << output;
+}
+
+// Whether the program's main thread waits on a connection without a time limit, as Xlib waits
+// for the server's answer after the areas of a present. Its wait for events has a limit while
+// a timer runs.
+bool WaitsWithoutALimit(pid_t program)
+{
+    std::ifstream call("/proc/" + std::to_string(program) + "/syscall");
+    long number = -1;
+    std::string descriptors;
+    std::string count;
+    std::string timeout;
+    call >> number >> descriptors >> count >> timeout;
+    // The time limit is an int, -1 for none.
+    return number == SYS_poll && timeout.starts_with("0x") &&
+           static_cast<std::uint32_t>(std::stoull(timeout, nullptr, 16)) == 0xFFFFFFFFu;
+}
+
+// The server hangs during a present of the automatic show and then dies: the program leaves
+// the present and ends as above.
+TEST_F(ProgramDisplay, LostWhileRunningInTheMiddleOfAPresentEndsTheProgramAsWell)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(true));
+    Start({"path", m_home / "Pics", "viewmode", "fullscreen", "autoshowdelay", "1", "autoshow"},
+          {"DISPLAY=" + m_display->Name()});
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return ShowsFullScreen(s, kRed) || ShowsFullScreen(s, kGreen); }));
+    m_display->Freeze();
+    ASSERT_TRUE(Eventually([&] { return WaitsWithoutALimit(m_program->Id()); })) << "the program never presented";
+    m_display->End();
+    ExpectEndedForTheLostDisplay();
 }
 
 TEST_F(ProgramDisplay, WithoutOneThatShowsAWindowItSaysWhichItTriedAndEnds)
