@@ -537,7 +537,8 @@ void SdlBackend::ShowCursor(bool visible)
 
 // SDL wants UTF-8; a file name's other bytes are taken as Latin-1, as text is drawn. On X11
 // SDL writes WM_NAME in the locale's encoding and, in the C locale, keeps the old
-// _NET_WM_NAME for a character that is not ASCII, so both names are written here.
+// _NET_WM_NAME for a character that is not ASCII (and loses the memory of what it converted),
+// so both names are written here instead.
 void SdlBackend::SetTitle(const char* title)
 {
     std::string utf8;
@@ -552,10 +553,11 @@ void SdlBackend::SetTitle(const char* title)
         latin1 += printable ? static_cast<char>(character) : '?';
     }
     Guarded([&] {
-        SDL_SetWindowTitle(m_window, utf8.c_str());
         const X11Window x11 = X11WindowOf(m_window);
         if (x11.display)
             SetX11Names(x11, utf8, latin1);
+        else
+            SDL_SetWindowTitle(m_window, utf8.c_str());
     });
 }
 
