@@ -310,8 +310,7 @@ bool SdlBackend::InitVideo(std::string& failure)
     for (const char* driver : WindowDrivers()) {
         std::string name;
         if (DisplayUsable(driver, name)) {
-            // Before SDL opens the display: SDL's own handler passes errors on to the one it
-            // found, and puts it back when it ends.
+            // Before SDL opens the display, which may wrap the handler it finds in its own.
             if (std::strcmp(driver, "x11") == 0)
                 XSetErrorHandler(ReportXError);
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
