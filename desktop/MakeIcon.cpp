@@ -1,5 +1,6 @@
 // Draws the application icon, a frame of film with a landscape in it, from the shapes below:
-// as PNG at the sizes given and as SVG. The shapes are laid out on a 128 x 128 grid.
+// as PNG at the sizes given, as SVG, and as a C++ table of pixels that the program gives its
+// window. The shapes are laid out on a 128 x 128 grid.
 #include <png.h>
 
 #include <algorithm>
@@ -120,6 +121,24 @@ bool WritePng(const std::vector<Shape>& shapes, int size, const char* path)
     return png_image_write_to_file(&image, path, 0, rgba.data(), size * 4, nullptr) != 0;
 }
 
+// constexpr kIconSize and kIconArgb, the pixels as 0xAARRGGBB, top row first.
+bool WriteTable(const std::vector<Shape>& shapes, int size, const char* path)
+{
+    const std::vector<std::uint8_t> rgba = Render(shapes, size);
+    std::ofstream out(path);
+    out << "// Drawn by desktop/MakeIcon.cpp.\nconstexpr int kIconSize = " << size
+        << ";\nconstexpr std::uint32_t kIconArgb[] = {";
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const std::uint32_t argb = std::uint32_t{rgba[i + 3]} << 24 | std::uint32_t{rgba[i]} << 16 |
+                                   std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2];
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X,", argb);
+        out << (i % (8 * 4) == 0 ? "\n   " : "") << " " << text;
+    }
+    out << "\n};\n";
+    return static_cast<bool>(out.flush());
+}
+
 std::string Colour(std::uint32_t rgb)
 {
     char text[8];
@@ -156,11 +175,11 @@ bool WriteSvg(const std::vector<Shape>& shapes, const char* path)
 
 }
 
-// MakeIcon icon.svg SIZE icon.png [SIZE icon.png ...]
+// MakeIcon icon.svg SIZE icon.png [SIZE icon.png ...]; a name ending in .inc gets the table.
 int main(int argc, char** argv)
 {
     if (argc < 2 || argc % 2 != 0) {
-        std::fprintf(stderr, "usage: %s icon.svg [SIZE icon.png]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s icon.svg [SIZE icon.png|icon.inc]...\n", argv[0]);
         return 2;
     }
     const std::vector<Shape> shapes = IconShapes();
@@ -168,10 +187,12 @@ int main(int argc, char** argv)
         std::perror(argv[1]);
         return 1;
     }
-    for (int i = 2; i + 1 < argc; i += 2)
-        if (!WritePng(shapes, std::atoi(argv[i]), argv[i + 1])) {
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const bool table = std::string(argv[i + 1]).ends_with(".inc");
+        if (!(table ? WriteTable : WritePng)(shapes, std::atoi(argv[i]), argv[i + 1])) {
             std::fprintf(stderr, "%s: cannot be written\n", argv[i + 1]);
             return 1;
         }
+    }
     return 0;
 }

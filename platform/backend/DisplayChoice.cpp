@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 enum class Seat { NoCompositor, None, Offered };
@@ -37,6 +39,13 @@ Seat FindWaylandSeat()
 }
 
 std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
+
+bool DefaultSocketExists()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code failed;
+    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", failed);
+}
 }
 
 std::vector<const char*> WindowDrivers()
@@ -61,6 +70,12 @@ bool DisplayUsable(const char* driver, std::string& name)
     // A connection handed over by the compositor that started us can be taken only once.
     if (std::getenv("WAYLAND_SOCKET"))
         return true;
+    // Without a compositor's name or its default socket there is none to ask, and libwayland
+    // would complain of a missing runtime folder before our own message.
+    if (!(display && *display) && !DefaultSocketExists()) {
+        name = "Wayland (WAYLAND_DISPLAY is not set)";
+        return false;
+    }
     const Seat seat = FindWaylandSeat();
     if (seat == Seat::None)
         name += " (it offers no seat)";

@@ -11,5 +11,6 @@
 std::vector<const char*> WindowDrivers();
 
 // Whether SDL may try the driver; name says which display that is, for messages (like
-// X11 display ":1"). For Wayland it asks the compositor whether it offers a seat.
+// X11 display ":1"). Wayland counts only when WAYLAND_DISPLAY names a compositor or the
+// default one's socket is there; the compositor is then asked whether it offers a seat.
 bool DisplayUsable(const char* driver, std::string& name);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,8 +115,54 @@ void AskFullScreenBeforeMapping(const X11Window& x11)
                     reinterpret_cast<const unsigned char*>(&fullScreen), 1);
 }
 
+// The names that window managers and task bars read, the newer one first.
+void SetX11Names(const X11Window& x11, const std::string& utf8, const std::string& latin1)
+{
+    const auto bytes = [](const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); };
+    XChangeProperty(x11.display, x11.window, XInternAtom(x11.display, "_NET_WM_NAME", False),
+                    XInternAtom(x11.display, "UTF8_STRING", False), 8, PropModeReplace, bytes(utf8),
+                    static_cast<int>(utf8.size()));
+    XChangeProperty(x11.display, x11.window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes(latin1),
+                    static_cast<int>(latin1.size()));
+    XFlush(x11.display);
+}
+
+// The program's icon, drawn at build time: kIconSize and kIconArgb.
+#include "desktop/Icon.inc"
+
+// Task bars and window switchers show it beside the title.
+void SetIcon(SDL_Window* window)
+{
+    // SDL copies the pixels, so the surface may borrow the table.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(kIconArgb), kIconSize,
+                                                           kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 // Xlib's own report of a lost server is several lines; ours is one.
 int QuietIOError(Display*) { return 0; }
+
+// Xlib's own handler of a refused request ends the process. A request about a window that has
+// gone meanwhile is refused now and then on any desktop, and is no reason to end: the first
+// refusal is reported, and the program goes on.
+int ReportXError(Display* display, XErrorEvent* error)
+{
+    static bool reported = false;
+    if (reported)
+        return 0;
+    reported = true;
+    char what[256];
+    XGetErrorText(display, error->error_code, what, sizeof what);
+    const std::string number = std::to_string(error->request_code);
+    char request[256];
+    XGetErrorDatabaseText(display, "XRequest", number.c_str(), number.c_str(), request, sizeof request);
+    std::fprintf(stderr, "Tavilon: the X server refused a request (%s, in %s); later ones are not reported.\n",
+                 what, request);
+    return 0;
+}
 
 class SdlBackend : public Backend {
 public:
@@ -145,7 +192,7 @@ private:
     bool CloseForLostDisplay(InputEvent& event, int timeoutMs);
     void Translate(const SDL_Event& event);
     void Redraw();
-    void Show(const Surface& screen, const std::vector<CRect>& areas);
+    void Show(const Surface& screen, std::span<const CRect> areas);
     void PushMouse(InputEvent::Type type, int x, int y, int button = 0);
     SDL_Cursor* CursorFor(const CursorImage& image);
 
@@ -157,6 +204,8 @@ private:
     SDL_Cursor* m_arrow = nullptr;
     std::vector<std::pair<CursorImage, SDL_Cursor*>> m_cursors;
     std::deque<InputEvent> m_pending;
+    // The areas of the last Show, kept here: Show may be left by the jump of a lost display.
+    std::vector<SDL_Rect> m_shown;
     std::string m_displayName;
     bool m_lost = false;
     bool m_lostCloseSent = false;
@@ -211,6 +260,7 @@ bool SdlBackend::Open(std::string& failure)
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!m_window)
         return fail();
+    SetIcon(m_window);
     const X11Window x11 = X11WindowOf(m_window);
     if (x11.display) {
         XSetIOErrorHandler(QuietIOError);
@@ -269,6 +319,9 @@ bool SdlBackend::InitVideo(std::string& failure)
     for (const char* driver : WindowDrivers()) {
         std::string name;
         if (DisplayUsable(driver, name)) {
+            // Before SDL opens the display, which may wrap the handler it finds in its own.
+            if (std::strcmp(driver, "x11") == 0)
+                XSetErrorHandler(ReportXError);
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
                 m_displayName = name;
@@ -458,12 +511,14 @@ void SdlBackend::Present(const Surface& screen, const std::vector<CRect>& areas)
 // After an expose, and on a surface that SDL made anew for a window of another size.
 void SdlBackend::Redraw()
 {
-    if (m_screen)
-        Show(*m_screen, {CRect(0, 0, m_screen->Width(), m_screen->Height())});
+    if (!m_screen)
+        return;
+    const CRect whole(0, 0, m_screen->Width(), m_screen->Height());
+    Show(*m_screen, {&whole, 1});
 }
 
 // Copies the areas into the window's surface and sends exactly those to the display.
-void SdlBackend::Show(const Surface& screen, const std::vector<CRect>& areas)
+void SdlBackend::Show(const Surface& screen, std::span<const CRect> areas)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
@@ -472,7 +527,7 @@ void SdlBackend::Show(const Surface& screen, const std::vector<CRect>& areas)
                       std::min({screen.Height(), surface->h, m_bounds.h}));
     auto* pixels = static_cast<Uint8*>(surface->pixels);
     const int sourcePitch = screen.Width() * static_cast<int>(sizeof(std::uint32_t));
-    std::vector<SDL_Rect> shown;
+    m_shown.clear();
     for (const CRect& area : areas) {
         CRect changed;
         if (!changed.IntersectRect(area, whole))
@@ -482,10 +537,10 @@ void SdlBackend::Show(const Surface& screen, const std::vector<CRect>& areas)
         SDL_ConvertPixels(changed.Width(), changed.Height(), SDL_PIXELFORMAT_XRGB8888,
                           screen.Row(changed.top) + changed.left, sourcePitch, surface->format->format, target,
                           surface->pitch);
-        shown.push_back(SDL_Rect{changed.left, changed.top, changed.Width(), changed.Height()});
+        m_shown.push_back(SDL_Rect{changed.left, changed.top, changed.Width(), changed.Height()});
     }
-    if (!shown.empty())
-        SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size()));
+    if (!m_shown.empty())
+        SDL_UpdateWindowSurfaceRects(m_window, m_shown.data(), static_cast<int>(m_shown.size()));
 }
 
 SDL_Cursor* SdlBackend::CursorFor(const CursorImage& image)
@@ -525,15 +580,30 @@ void SdlBackend::ShowCursor(bool visible)
     Guarded([&] { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); });
 }
 
-// SDL wants UTF-8; a file name's other bytes are taken as Latin-1, as text is drawn.
+// SDL wants UTF-8; a file name's other bytes are taken as Latin-1, as text is drawn. On X11
+// SDL writes WM_NAME in the locale's encoding and, in the C locale, keeps the old
+// _NET_WM_NAME for a character that is not ASCII (and loses the memory of what it converted),
+// so both names are written here instead.
 void SdlBackend::SetTitle(const char* title)
 {
-    std::string text;
+    std::string utf8;
+    std::string latin1;
     const auto* at = reinterpret_cast<const unsigned char*>(title);
     const unsigned char* end = at + std::strlen(title);
-    while (at < end)
-        AppendUtf8(text, NextCharacter(at, end));
-    Guarded([&] { SDL_SetWindowTitle(m_window, text.c_str()); });
+    while (at < end) {
+        const char32_t character = NextCharacter(at, end);
+        AppendUtf8(utf8, character);
+        // STRING holds Latin-1's printable characters only.
+        const bool printable = (character >= 0x20 && character < 0x7F) || (character >= 0xA0 && character <= 0xFF);
+        latin1 += printable ? static_cast<char>(character) : '?';
+    }
+    Guarded([&] {
+        const X11Window x11 = X11WindowOf(m_window);
+        if (x11.display)
+            SetX11Names(x11, utf8, latin1);
+        else
+            SDL_SetWindowTitle(m_window, utf8.c_str());
+    });
 }
 
 }

@@ -1,6 +1,6 @@
 // The tavilon program and its display: native Wayland on a nested compositor, a compositor
-// without a seat, no usable display at all, a screen too small, and a display that goes away
-// under the running program.
+// without a seat, no usable display at all, a screen too small, a display that goes away
+// under the running program, and a request that the X server refuses.
 #include "platform/core/Geometry.h"
 #include "tests/program/ProgramOnScreen.h"
 #include "tests/support/ChildProcess.h"
@@ -11,11 +11,15 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <vector>
 
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -102,6 +106,19 @@ protected:
     {
         Start({"path", m_home / "Pics", "viewmode", "fullscreen"}, environment);
     }
+
+    // After the X display was lost: the program has ended as a close would, said why, and
+    // left no memory behind (the leak checker of the sanitizer build reports it here).
+    void ExpectEndedForTheLostDisplay()
+    {
+        ASSERT_TRUE(Ends()) << "the program outlived its display";
+        EXPECT_EQ(ExitCode(), EXIT_FAILURE);
+        const std::string output = Output();
+        EXPECT_NE(output.find("Tavilon: the connection to the X11 display \"" + m_display->Name() + "\" was lost."),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("LeakSanitizer"), std::string::npos) << output;
+    }
 };
 
 TEST_F(ProgramDisplay, LostWhileRunningEndsTheProgramAtOnceAsACloseWould)
@@ -112,13 +129,74 @@ TEST_F(ProgramDisplay, LostWhileRunningEndsTheProgramAtOnceAsACloseWould)
 
     // The window manager goes, then the X server, as at the end of a session.
     m_display->End();
-    ASSERT_TRUE(Ends()) << "the program outlived its display";
-    EXPECT_EQ(ExitCode(), EXIT_FAILURE);
-    EXPECT_NE(Output().find("Tavilon: the connection to the X11 display \"" + m_display->Name() + "\" was lost."),
-              std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedForTheLostDisplay());
     const std::string settings = SettingsText();
     for (const char* written : {"\"FirstRun\"=dword:00000001", "\"AutoShowDelay\"=dword:0000000a"})
         EXPECT_NE(settings.find(written), std::string::npos) << written << " is missing from\n" << settings;
+}
+
+// A drag from another program whose window is gone by the time the answer is sent, as when
+// that program ends during the drag: SDL answers each position to the window that is gone.
+TEST_F(ProgramDisplay, ARefusedRequestIsReportedOnceAndTheProgramGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(true));
+    StartFullScreen({"DISPLAY=" + m_display->Name()});
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return ShowsFullScreen(s, kRed); }));
+    ASSERT_TRUE(WaitForKeyboardFocus());
+    Display* x = m_display->Connection();
+    const Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(x, gone);
+    for (int position = 0; position < 2; ++position) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = m_display->FocusWindow();
+        event.xclient.message_type = XInternAtom(x, "XdndPosition", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(gone);
+        event.xclient.data.l[2] = (kScreenWidth / 2) << 16 | kScreenHeight / 2;
+        event.xclient.data.l[3] = CurrentTime;
+        event.xclient.data.l[4] = static_cast<long>(XInternAtom(x, "XdndActionCopy", False));
+        XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+    }
+    XSync(x, False);
+    const std::string report = "Tavilon: the X server refused a request (BadWindow";
+    ASSERT_TRUE(Eventually([&] { return Output().find(report) != std::string::npos || m_program->Ended(); }));
+    EXPECT_FALSE(m_program->Ended()) << "the program ended with " << ExitCode();
+    Press(XK_space);
+    EXPECT_TRUE(WaitUntil([](const Shot& s) { return ShowsFullScreen(s, kGreen); }));
+    const std::string output = Output();
+    EXPECT_EQ(output.find(report), output.rfind(report)) << output;
+    EXPECT_NE(output.find("X_SendEvent"), std::string::npos) << output;
+}
+
+// Whether the program's main thread waits on a connection without a time limit, as Xlib waits
+// for the server's answer after the areas of a present. Its wait for events has a limit while
+// a timer runs.
+bool WaitsWithoutALimit(pid_t program)
+{
+    std::ifstream call("/proc/" + std::to_string(program) + "/syscall");
+    long number = -1;
+    std::string descriptors;
+    std::string count;
+    std::string timeout;
+    call >> number >> descriptors >> count >> timeout;
+    // The time limit is an int, -1 for none.
+    return number == SYS_poll && timeout.starts_with("0x") &&
+           static_cast<std::uint32_t>(std::stoull(timeout, nullptr, 16)) == 0xFFFFFFFFu;
+}
+
+// The server hangs during a present of the automatic show and then dies: the program leaves
+// the present and ends as above.
+TEST_F(ProgramDisplay, LostWhileRunningInTheMiddleOfAPresentEndsTheProgramAsWell)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDisplay(true));
+    Start({"path", m_home / "Pics", "viewmode", "fullscreen", "autoshowdelay", "1", "autoshow"},
+          {"DISPLAY=" + m_display->Name()});
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return ShowsFullScreen(s, kRed) || ShowsFullScreen(s, kGreen); }));
+    m_display->Freeze();
+    ASSERT_TRUE(Eventually([&] { return WaitsWithoutALimit(m_program->Id()); })) << "the program never presented";
+    m_display->End();
+    ExpectEndedForTheLostDisplay();
 }
 
 TEST_F(ProgramDisplay, WithoutOneThatShowsAWindowItSaysWhichItTriedAndEnds)
@@ -133,6 +211,7 @@ TEST_F(ProgramDisplay, WithoutOneThatShowsAWindowItSaysWhichItTriedAndEnds)
     };
     std::vector<Case> cases = {
         {"no display at all", {"XDG_RUNTIME_DIR=" + emptyRuntime.path()}, "X11 (DISPLAY is not set)"},
+        {"not even a runtime folder", {}, "Wayland (WAYLAND_DISPLAY is not set)"},
         {"an X display without a server", {"DISPLAY=:4093", "XDG_RUNTIME_DIR=" + emptyRuntime.path()}, "\":4093\""},
         {"a compositor without a seat", seatless.ClientEnvironment(), "\"tavilon-test\" (it offers no seat)"},
         {"the same, asked for by name", seatless.ClientEnvironment(), "\"tavilon-test\" (it offers no seat)"},

@@ -67,10 +67,22 @@ bool RealScreen::PumpUntil(const std::function<bool()>& done)
         if (done())
             return true;
         InputEvent ignored;
-        while (m_backend->NextEvent(ignored, 10)) {
+        while (m_backend->NextEvent(ignored, 0)) {
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
+}
+
+bool RealScreen::NextEvent(InputEvent& event)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!m_backend->NextEvent(event, 0)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 void RealWindowSystem::SetUp()

@@ -28,6 +28,11 @@ protected:
 
     // Lets the backend handle what the server sends (exposure, placement) until done() holds.
     bool PumpUntil(const std::function<bool()>& done);
+    // The next event, polled for up to 20 seconds. The backend is never asked to wait: an event
+    // that arrives while SDL waits makes SDL wake itself with a message to the window, sent
+    // through a second connection, which the server may take only after a test has ended
+    // and the window is gone.
+    bool NextEvent(InputEvent& event);
     bool Shows(const Surface& picture) { return FirstDifference(m_display->ReadScreen(), picture).empty(); }
     void WaitForKeyboardFocus() { ASSERT_TRUE(PumpUntil([&] { return m_display->FocusWindow() != 0; })); }
 

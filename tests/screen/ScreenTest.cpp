@@ -63,7 +63,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             InputEvent event;
-            if (!m_backend->NextEvent(event, 50) || !wanted(event))
+            if (!NextEvent(event) || !wanted(event))
                 continue;
             if (!seen.empty())
                 seen += "|";

@@ -20,6 +20,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Id() const { return m_pid; }
     // Whether the child has ended (then ExitCode holds its status).
     bool Ended();
     // Sends the signal and returns.

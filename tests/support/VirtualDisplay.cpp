@@ -63,10 +63,23 @@ void VirtualDisplay::End()
     if (m_connection)
         XCloseDisplay(m_connection);
     m_connection = nullptr;
+    if (m_frozen && m_server)
+        m_server->Signal(SIGKILL, 5000);
     // The window manager goes first, while its display is still there.
     for (std::unique_ptr<ChildProcess>* child : {&m_windowManager, &m_server})
         if (*child)
             (*child)->Signal(SIGTERM, 5000);
+}
+
+void VirtualDisplay::Freeze()
+{
+    if (!m_server || !m_server->Started())
+        return;
+    if (m_connection)
+        XCloseDisplay(m_connection);
+    m_connection = nullptr;
+    kill(m_server->Id(), SIGSTOP);
+    m_frozen = true;
 }
 
 unsigned long VirtualDisplay::WindowManagerWindow() const

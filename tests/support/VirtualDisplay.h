@@ -37,8 +37,12 @@ public:
     // The window that has the keyboard focus, or 0 while none (or the root, or the window
     // manager itself) has it.
     unsigned long FocusWindow() const;
-    // Ends the window manager and then the X server, as when the session ends under a program.
+    // Ends the window manager and then the X server, as when the session ends under a program;
+    // a frozen server is killed first.
     void End();
+    // Stops the X server where it is, as one that hangs; the test's own connection is closed
+    // first.
+    void Freeze();
 
 private:
     bool WindowManagerRuns() const;
@@ -52,4 +56,5 @@ private:
     std::unique_ptr<ChildProcess> m_server;
     std::unique_ptr<ChildProcess> m_windowManager;
     Display* m_connection = nullptr;
+    bool m_frozen = false;
 };
