@@ -175,6 +175,63 @@ TEST_P(DragProgram, NoDropGoesThroughAnotherProgramsWindowOverTheTree)
     EXPECT_TRUE(fs::exists(m_home / "Pics/1-red.jpg"));
 }
 
+// A Ctrl copy onto a folder that holds a file of the picture's name replaces nothing: the
+// copy's message comes, and both files stay as they were.
+TEST_P(DragProgram, ACopyOntoAFileOfTheNameReplacesNothing)
+{
+    const std::string red = m_home / "Pics/1-red.jpg";
+    const std::string redBytes = ReadWholeFile(red);
+    const std::string other = m_home.WriteFile("b/1-red.jpg", "another file of that name");
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[0]); })) << "the first picture never showed";
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return DarkPixelInRow(s, kFourthRowY); })) << "Home is not open";
+
+    Hold(XK_Control_L, true);
+    MoveTo(kViewX, kViewY);
+    Button(true);
+    Hold(XK_Control_L, false);
+    MoveTo(kViewX + 10, kViewY + 10);
+    int wiggle = 0;
+    ASSERT_TRUE(WaitUntil([&](const Shot& s) {
+        MoveTo(kLabelBX + (++wiggle % 2), kLabelBY);
+        return s.At(kLabelBX - 2, kLabelBY - 8) != kWhite;
+    })) << "b was not marked";
+    Button(false);
+    // The message box's grey face, in the middle of the screen.
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return s.At(kScreenWidth / 2, kScreenHeight / 2) == 0xC0C0C0; }))
+        << "no message came";
+    EXPECT_EQ(ReadWholeFile(other), "another file of that name");
+    EXPECT_EQ(ReadWholeFile(red), redBytes);
+    Press(XK_Return);
+    EXPECT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[0]); })) << "the picture is gone";
+    EXPECT_EQ(ReadWholeFile(red), redBytes);
+}
+
+// Another picture shown while the button is held (here by a key) ends the drag: the release
+// over a folder moves nothing, neither the picture pressed on nor the one shown now.
+TEST_P(DragProgram, AKeyDuringADragMakesTheReleaseDropNothing)
+{
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[0]); })) << "the first picture never showed";
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return DarkPixelInRow(s, kFourthRowY); })) << "Home is not open";
+    MoveTo(kViewX, kViewY);
+    Button(true);
+    MoveTo(kViewX + 10, kViewY + 10);
+    int wiggle = 0;
+    ASSERT_TRUE(WaitUntil([&](const Shot& s) {
+        MoveTo(kLabelBX + (++wiggle % 2), kLabelBY);
+        return s.At(kLabelBX - 2, kLabelBY - 8) != kWhite;
+    })) << "b was not marked";
+    Press(XK_space);
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[1]); })) << "the key did not step";
+    Button(false);
+    // A second key: once it shows, the release before it has been handled.
+    MoveTo(kViewX + 100, kViewY);
+    Press(XK_space);
+    ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[2]); })) << "the second key did not step";
+    EXPECT_TRUE(fs::is_empty(m_home / "b"));
+    EXPECT_TRUE(fs::exists(m_home / "Pics/1-red.jpg"));
+    EXPECT_TRUE(fs::exists(m_home / "Pics/2-green.jpg"));
+}
+
 INSTANTIATE_TEST_SUITE_P(RealScreen, DragProgram, testing::Values(false, true), WindowManagerName);
 
 }
