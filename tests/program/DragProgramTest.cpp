@@ -48,6 +48,16 @@ protected:
     }
 
     static bool Shows(const Shot& s, const Picture& picture) { return NearPixel(s.At(kViewX, kViewY), picture.colour); }
+    // With the button held, over b's row at x until the drag has marked b: moves that come just
+    // after a press may be lost under a window manager.
+    bool MarkB(int x)
+    {
+        int wiggle = 0;
+        return WaitUntil([&](const Shot& s) {
+            MoveTo(x + (++wiggle % 2), kLabelBY);
+            return s.At(kLabelBX - 2, kLabelBY - 8) != kWhite;
+        });
+    }
     static bool DarkPixelInRow(const Shot& s, int y)
     {
         for (int x = 38; x < 100; ++x)
@@ -160,15 +170,10 @@ TEST_P(DragProgram, NoDropGoesThroughAnotherProgramsWindowOverTheTree)
     EXPECT_TRUE(fs::exists(m_home / "Pics/1-red.jpg"));
     EXPECT_TRUE(fs::is_empty(m_home / "b"));
 
-    // Held on b's icon until the drag has marked b: moves that come just after a press may be
-    // lost under a window manager.
+    // On b's icon this time.
     Button(true);
     MoveTo(kViewX + 110, kViewY + 10);
-    int wiggle = 0;
-    ASSERT_TRUE(WaitUntil([&](const Shot& s) {
-        MoveTo(kIconBX + (++wiggle % 2), kLabelBY);
-        return s.At(kLabelBX - 2, kLabelBY - 8) != kWhite;
-    })) << "b was not marked";
+    ASSERT_TRUE(MarkB(kIconBX)) << "b was not marked";
     Button(false);
     ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[2]); })) << "the drop beside it moved nothing";
     EXPECT_TRUE(fs::exists(m_home / "b/2-green.jpg"));
@@ -190,11 +195,7 @@ TEST_P(DragProgram, ACopyOntoAFileOfTheNameReplacesNothing)
     Button(true);
     Hold(XK_Control_L, false);
     MoveTo(kViewX + 10, kViewY + 10);
-    int wiggle = 0;
-    ASSERT_TRUE(WaitUntil([&](const Shot& s) {
-        MoveTo(kLabelBX + (++wiggle % 2), kLabelBY);
-        return s.At(kLabelBX - 2, kLabelBY - 8) != kWhite;
-    })) << "b was not marked";
+    ASSERT_TRUE(MarkB(kLabelBX)) << "b was not marked";
     Button(false);
     // The message box's grey face, in the middle of the screen.
     ASSERT_TRUE(WaitUntil([](const Shot& s) { return s.At(kScreenWidth / 2, kScreenHeight / 2) == 0xC0C0C0; }))
@@ -215,11 +216,7 @@ TEST_P(DragProgram, AKeyDuringADragMakesTheReleaseDropNothing)
     MoveTo(kViewX, kViewY);
     Button(true);
     MoveTo(kViewX + 10, kViewY + 10);
-    int wiggle = 0;
-    ASSERT_TRUE(WaitUntil([&](const Shot& s) {
-        MoveTo(kLabelBX + (++wiggle % 2), kLabelBY);
-        return s.At(kLabelBX - 2, kLabelBY - 8) != kWhite;
-    })) << "b was not marked";
+    ASSERT_TRUE(MarkB(kLabelBX)) << "b was not marked";
     Press(XK_space);
     ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[1]); })) << "the key did not step";
     Button(false);
