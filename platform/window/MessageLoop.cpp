@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace {
 // The longest wait for input, so that a close signal is seen soon.
@@ -117,6 +118,45 @@ void WaitForInput()
     if (TheBackend().NextEvent(event, static_cast<int>(wait)))
         TheWindowState().pendingInput.push_back(event);
 }
+
+// What sets one loop apart from the others: when it ends and what runs in it.
+struct LoopRules {
+    // Asked before every delivery, idle task and wait; true ends the loop.
+    std::function<bool()> ends = [] { return false; };
+    bool idleTasks = true;
+    // Whether a close waits for the outer loop while this one runs; unset leaves it as it is.
+    std::optional<bool> holdClose = std::nullopt;
+    // False for the pumps: the loop ends when nothing waits instead of waiting for input.
+    bool waits = true;
+};
+
+// A pump gives up on an idle hook that posts again every time.
+constexpr int kMostBusyIdleTurns = 100;
+
+void RunLoop(const LoopRules& rules)
+{
+    WindowSystem::EnsureStarted();
+    const bool held = g_holdClose;
+    g_holdClose = rules.holdClose.value_or(held);
+    for (int busyIdleTurns = 0; !rules.ends();) {
+        if (DeliverOne())
+            continue;
+        RunIdle();
+        if (rules.ends())
+            break;
+        if (rules.idleTasks && RunOneIdleTask())
+            continue;
+        if (!NothingWaits()) {
+            if (!rules.waits && ++busyIdleTurns == kMostBusyIdleTurns)
+                break;
+            continue;
+        }
+        if (!rules.waits || rules.ends())
+            break;
+        WaitForInput();
+    }
+    g_holdClose = held;
+}
 }
 
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -146,19 +186,8 @@ void PostQuitMessage(int nExitCode)
 
 int RunMessageLoop()
 {
-    WindowSystem::EnsureStarted();
     WindowState& state = TheWindowState();
-    while (!state.quit) {
-        while (!state.quit && DeliverOne()) {
-        }
-        if (state.quit)
-            break;
-        RunIdle();
-        if (!state.quit && RunOneIdleTask())
-            continue;
-        if (NothingWaits() && !state.quit)
-            WaitForInput();
-    }
+    RunLoop({.ends = [&state] { return state.quit; }});
     state.quit = false;
     // A lost display ends the program the ordinary way, but not as a success.
     return TheBackend().DisplayLost() ? EXIT_FAILURE : state.quitCode;
@@ -166,71 +195,22 @@ int RunMessageLoop()
 
 void RunModalLoop(const std::function<bool()>& finished)
 {
-    WindowSystem::EnsureStarted();
-    WindowState& state = TheWindowState();
+    const WindowState& state = TheWindowState();
     // A modal window answers a close itself, also inside a wait.
-    const bool held = g_holdClose;
-    g_holdClose = false;
-    while (!finished() && !state.quit) {
-        if (DeliverOne())
-            continue;
-        RunIdle();
-        // Idle work goes on while the user reads the question.
-        if (!finished() && !state.quit && RunOneIdleTask())
-            continue;
-        if (!finished() && NothingWaits() && !state.quit)
-            WaitForInput();
-    }
-    g_holdClose = held;
+    RunLoop({.ends = [&] { return finished() || state.quit; }, .holdClose = false});
 }
 
 bool WaitInMessageLoop(const std::function<bool()>& done)
 {
-    WindowSystem::EnsureStarted();
-    WindowState& state = TheWindowState();
-    const bool held = g_holdClose;
-    g_holdClose = true;
+    const WindowState& state = TheWindowState();
     bool finished = false;
-    for (;;) {
-        if ((finished = done()) || state.quit || CloseRequested())
-            break;
-        if (DeliverOne())
-            continue;
-        RunIdle();
-        if (!state.quit && RunOneIdleTask())
-            continue;
-        if (NothingWaits() && !state.quit && !done() && !CloseRequested())
-            WaitForInput();
-    }
-    g_holdClose = held;
+    RunLoop({.ends = [&] { return (finished = done()) || state.quit || CloseRequested(); }, .holdClose = true});
     return finished;
 }
 
-void PumpUntilIdle()
-{
-    WindowSystem::EnsureStarted();
-    // The idle hook may post again; it runs until the queue stays empty.
-    for (int round = 0; round < 100;) {
-        while (DeliverOne()) {
-        }
-        RunIdle();
-        if (RunOneIdleTask())
-            continue;
-        if (NothingWaits())
-            break;
-        ++round;
-    }
-}
+void PumpUntilIdle() { RunLoop({.waits = false}); }
 
-void PumpUntilIdleTasks()
-{
-    WindowSystem::EnsureStarted();
-    do {
-        while (DeliverOne()) {
-        }
-        RunIdle();
-    } while (!NothingWaits());
-}
+void PumpUntilIdleTasks() { RunLoop({.idleTasks = false, .waits = false}); }
 
 void PumpFor(std::uint64_t ms)
 {
