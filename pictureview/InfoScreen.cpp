@@ -3,6 +3,7 @@
 #include "pictureview/PictureView.h"
 
 #include "frame/MainFrame.h"
+#include "picture/ColourProfile.h"
 #include "platform/registry/SettingsFile.h"
 #include "strip/PreView.h"
 
@@ -59,6 +60,14 @@ CString CPictureView::SettingsFileLine()
     return CString(std::move(line));
 }
 
+CString CPictureView::DisplayProfileLine()
+{
+    std::string line = "Display profile: " + TheDisplayColour()->Description();
+    if (!ManagedDisplayColour())
+        line += " (colour management is off)";
+    return CString(std::move(line));
+}
+
 void CPictureView::OpenInfoScreen()
 {
     m_pFrame->m_bInfoShown = TRUE;
@@ -108,6 +117,7 @@ void CPictureView::DrawInfoPage(int page)
         pDC->TextOut(kTextX, 220, kMakerLines[1]);
         pDC->SelectObject(body);
         pDC->TextOut(kTextX, 240, SettingsFileLine());
+        pDC->TextOut(kTextX, 254, DisplayProfileLine());
     }
     pDC->SetTextColor(kTextColour);
     pDC->SelectObject(body);

@@ -56,6 +56,9 @@ public:
     virtual bool AnswerMessageBox(const char* /*text*/, UINT /*type*/, int& /*answer*/) { return false; }
     // Whether the connection to the display has gone; the backend then only asks to close.
     virtual bool DisplayLost() const { return false; }
+    // The ICC profile of the display, as the desktop's colour daemon published it; empty: none
+    // (sRGB).
+    virtual std::vector<std::uint8_t> DisplayProfile() const { return {}; }
 };
 
 // The real screen: an X11 or Wayland window. Null when no display can be opened; failure

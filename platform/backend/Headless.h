@@ -33,6 +33,8 @@ public:
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
     bool AnswerMessageBox(const char* text, UINT type, int& answer) override;
     void SetTitle(const char* title) override { m_title = title; }
+    std::vector<std::uint8_t> DisplayProfile() const override { return m_displayProfile; }
+    void SetDisplayProfile(std::vector<std::uint8_t> profile) { m_displayProfile = std::move(profile); }
 
     // Input, in the order given; points are screen coordinates. Buttons: InputEvent::Left...
     void KeyDown(UINT virtualKey);  // again while the key is down: an auto-repeat
@@ -83,6 +85,7 @@ private:
     bool m_cursorVisible = true;
     std::string m_screenshotPath;
     std::string m_title;
+    std::vector<std::uint8_t> m_displayProfile;
 };
 
 // The backend of this run when it is the headless one, else null.

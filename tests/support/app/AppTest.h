@@ -144,6 +144,8 @@ protected:
     SettingsHome settings;
     HomeDir home;
     HeadlessBackend* screen = nullptr;
+    // The ICC profile that the headless screen reports as its display's from the next start.
+    std::string displayProfile;
     std::unique_ptr<CTavilonApp> app;
 
 private:
