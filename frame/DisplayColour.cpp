@@ -2,6 +2,8 @@
 #include "frame/MainFrame.h"
 
 #include "picture/ColourProfile.h"
+#include "pictureview/PictureView.h"
+#include "strip/PreView.h"
 #include "platform/backend/Backend.h"
 
 #include <cstdio>
@@ -29,4 +31,17 @@ void CMainFrame::UseDisplayColour(bool managed, const CString& profileFile)
 {
     std::vector<BYTE> profile = profileFile.IsEmpty() ? TheBackend().DisplayProfile() : ReadProfileFile(profileFile);
     SetDisplayColour(DisplayColour::Make(std::move(profile)), managed);
+}
+
+// The display's profile changed: the bitmaps made for the old one go, and are made again.
+void CMainFrame::OnSysColorChange()
+{
+    CFrameWnd::OnSysColorChange();
+    UseDisplayColour(m_bColourManagement, m_strDisplayProfile);
+    m_Picture.EmptyCache();
+    m_PreViewPicture.EmptyCache();
+    if (m_pPictureView)
+        m_pPictureView->Invalidate();
+    if (m_pPreView)
+        m_pPreView->Invalidate();
 }

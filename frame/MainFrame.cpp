@@ -82,4 +82,3 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     lpMMI->ptMaxTrackSize.y += 50;
 }
 
-void CMainFrame::OnSysColorChange() { CFrameWnd::OnSysColorChange(); }

@@ -102,7 +102,8 @@ public:
     int m_nPanoramaRatio = 0;
     int m_nAutoShowDelay = 0;
     BYTE m_bUseTrash = TRUE;
-    // The colour settings, read with the others.
+    // The colour settings, read with the others; the display's own profile counts again
+    // whenever it changes (OnSysColorChange).
     bool m_bColourManagement = true;
     CString m_strDisplayProfile;
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 struct InputEvent {
-    enum Type { None, KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Wheel, Close };
+    // DisplayProfileChanged: DisplayProfile() has another answer now.
+    enum Type { None, KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Wheel, Close, DisplayProfileChanged };
     enum Button { Left = 1, Middle = 2, Right = 3 };
 
     Type type = None;
