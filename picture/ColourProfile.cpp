@@ -1,4 +1,5 @@
 #include "picture/ColourProfile.h"
+#include "picture/MatrixShaper.h"
 
 #include <lcms2.h>
 
@@ -9,6 +10,13 @@
 #include <set>
 #include <tuple>
 #include <utility>
+
+// The library's transform, and the same as tables where the profiles allow it; neither for
+// pixels that stay as they are.
+struct ColourTransform {
+    std::shared_ptr<void> library;
+    std::unique_ptr<MatrixShaper> fast;
+};
 
 namespace {
 
@@ -64,7 +72,7 @@ cmsUInt32Number InputFormat(ColourLayout layout)
     return TYPE_BGR_8;
 }
 
-using Transform = std::shared_ptr<void>;
+using Transform = std::shared_ptr<const ColourTransform>;
 
 // The transforms made so far, null for a pair that cannot be made; a transform is used by
 // many threads at once, which LittleCMS allows.
@@ -106,13 +114,19 @@ private:
         if (in && out)
             transform = cmsCreateTransform(in, InputFormat(layout), out, TYPE_BGR_8, INTENT_PERCEPTUAL,
                                            cmsFLAGS_BLACKPOINTCOMPENSATION);
+        auto made = std::make_shared<ColourTransform>();
+        if (transform) {
+            made->library = std::shared_ptr<void>(transform, [](void* t) { cmsDeleteTransform(t); });
+            if (layout == ColourLayout::Bgr)
+                made->fast = MatrixShaper::Make(in, out);
+        }
         if (in)
             cmsCloseProfile(in);
         if (out)
             cmsCloseProfile(out);
         if (!transform)
             return nullptr;
-        return Transform(transform, [](void* t) { cmsDeleteTransform(t); });
+        return made;
     }
 
     std::mutex m_lock;
@@ -186,22 +200,26 @@ std::shared_ptr<const DisplayColour> ManagedDisplayColour()
     return state.managed ? state.display : nullptr;
 }
 
-bool ApplyColour(const PictureProfile& profile, ColourLayout layout, const DisplayColour& display, const BYTE* in,
-                 std::size_t inStride, BYTE* out, std::size_t outStride, UINT count, UINT rows)
+std::shared_ptr<const ColourTransform> FindColourTransform(const PictureProfile& profile, ColourLayout layout,
+                                                          const DisplayColour& display)
 {
     if (layout == ColourLayout::GrayInBgr && profile.Untagged())
         layout = ColourLayout::Bgr;
     if (layout == ColourLayout::Bgr && profile.Untagged() && display.IsSrgb())
-        return true;
-    Transform transform;
+        return std::make_shared<const ColourTransform>();
     try {
-        transform = TheTransforms().Get(profile, layout, display);
+        return TheTransforms().Get(profile, layout, display);
     } catch (const std::bad_alloc&) {
-        return false;
+        return nullptr;
     }
-    if (!transform)
-        return false;
-    cmsDoTransformLineStride(transform.get(), in, out, count, rows, static_cast<cmsUInt32Number>(inStride),
-                             static_cast<cmsUInt32Number>(outStride), 0, 0);
-    return true;
+}
+
+void ApplyColour(const ColourTransform& transform, const BYTE* in, std::size_t inStride, BYTE* out,
+                 std::size_t outStride, UINT count, UINT rows)
+{
+    if (transform.fast)
+        transform.fast->Apply(in, inStride, out, outStride, count, rows);
+    else if (transform.library)
+        cmsDoTransformLineStride(transform.library.get(), in, out, count, rows,
+                                 static_cast<cmsUInt32Number>(inStride), static_cast<cmsUInt32Number>(outStride), 0, 0);
 }

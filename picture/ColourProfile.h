@@ -55,9 +55,13 @@ enum class ColourLayout {
     CmykInverted,
 };
 
-// Turns rows of count pixels from the picture's profile into the display's (blue, green,
-// red out) in place, or from in to out; false, with nothing touched, when the picture's
-// profile cannot be used for this layout (noted once on standard error) or memory fails. An
-// untagged colour or gray picture on an sRGB display is left as it is (in must be out then).
-bool ApplyColour(const PictureProfile& profile, ColourLayout layout, const DisplayColour& display, const BYTE* in,
-                 std::size_t inStride, BYTE* out, std::size_t outStride, UINT count, UINT rows);
+// The transform of rows of the layout from the picture's profile to the display's, made once
+// per pair of profiles and kept; null when the picture's profile cannot be used for this
+// layout (noted once on standard error) or memory fails. Any thread may use it.
+struct ColourTransform;
+std::shared_ptr<const ColourTransform> FindColourTransform(const PictureProfile& profile, ColourLayout layout,
+                                                          const DisplayColour& display);
+// Turns rows of count pixels in place, or from in to out (blue, green, red out); an untagged
+// colour or gray picture on an sRGB display is left as it is (in must be out then).
+void ApplyColour(const ColourTransform& transform, const BYTE* in, std::size_t inStride, BYTE* out,
+                 std::size_t outStride, UINT count, UINT rows);

@@ -346,9 +346,20 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
     // Adobe's CMYK files store the inks inverted.
     const bool inverted = cinfo.saw_Adobe_marker;
     // CMYK goes through its own profile row by row, as decoded; anything else is managed in the
-    // finished bitmap, per screen pixel.
-    m_bCmykManaged = request.colour && cinfo.out_color_components == 4 && !m_Profile.icc.empty();
+    // bitmap, per screen pixel, each line as it is made.
     const ColourLayout cmykLayout = inverted ? ColourLayout::CmykInverted : ColourLayout::Cmyk;
+    m_CmykColour = request.colour && components == 4 && !m_Profile.icc.empty()
+                       ? FindColourTransform(m_Profile, cmykLayout, *request.colour)
+                       : nullptr;
+    m_LinesColour = nullptr;
+    if (request.colour && !m_CmykColour) {
+        const ColourLayout layout = components == 1 ? ColourLayout::GrayInBgr : ColourLayout::Bgr;
+        // A profile that cannot be used shows the picture as sRGB, as do the formula's rows.
+        if (components != 4)
+            m_LinesColour = FindColourTransform(m_Profile, layout, *request.colour);
+        if (!m_LinesColour)
+            m_LinesColour = FindColourTransform(PictureProfile(), ColourLayout::Bgr, *request.colour);
+    }
     JSAMPROW rows[4];
     while (cinfo.output_scanline < height && !Abandoned(request)) {
         const JDIMENSION first = cinfo.output_scanline;
@@ -369,12 +380,10 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
             read = jpeg_read_scanlines(&cinfo, sample, 1);
             if (cinfo.out_color_components == 1)
                 ExpandGray(sample[0], width, rows[0], 0);
-            else if (cinfo.out_color_components == 4) {
-                if (m_bCmykManaged)
-                    m_bCmykManaged = ApplyColour(m_Profile, cmykLayout, *request.colour, sample[0], 0, rows[0], 0, width, 1);
-                if (!m_bCmykManaged)
-                    ConvertCmyk(sample[0], width, rows[0], inverted);
-            }
+            else if (cinfo.out_color_components == 4 && m_CmykColour)
+                ApplyColour(*m_CmykColour, sample[0], 0, rows[0], 0, width, 1);
+            else if (cinfo.out_color_components == 4)
+                ConvertCmyk(sample[0], width, rows[0], inverted);
             else
                 std::memset(rows[0], 0, rowBytes);
         }
@@ -383,6 +392,9 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
         if (!whole && !direct)
             for (JDIMENSION i = 0; i < read; ++i)
                 MakeLines(rows[i], first + i);
+        if (direct)
+            for (JDIMENSION i = 0; i < read; ++i)
+                ManageLines(rows[i], 1);
     }
     if (cinfo.output_scanline < height) {
         jpeg_destroy_decompress(&cinfo);
@@ -408,18 +420,11 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
     ReleaseDecodeBuffer();
     bitmap.nWidth = m_Plan.width;
     bitmap.nHeight = m_Plan.height;
-    if (request.colour && components != 4) {
-        const ColourLayout layout = components == 1 ? ColourLayout::GrayInBgr : ColourLayout::Bgr;
-        // A profile that cannot be used shows the picture as sRGB.
-        if (!ApplyColour(m_Profile, layout, *request.colour, bitmap.pBits, m_Plan.stride, bitmap.pBits, m_Plan.stride,
-                         bitmap.nWidth, bitmap.nHeight))
-            ApplyColour(PictureProfile(), ColourLayout::Bgr, *request.colour, bitmap.pBits, m_Plan.stride, bitmap.pBits,
-                        m_Plan.stride, bitmap.nWidth, bitmap.nHeight);
-    } else if (request.colour && !m_bCmykManaged) {
-        // Converted by the formula: sRGB.
-        ApplyColour(PictureProfile(), ColourLayout::Bgr, *request.colour, bitmap.pBits, m_Plan.stride, bitmap.pBits,
-                    m_Plan.stride, bitmap.nWidth, bitmap.nHeight);
-    }
+    // A turned bitmap is made at the end, and its colours with it.
+    if (whole)
+        ManageLines(bitmap.pBits, bitmap.nHeight);
+    m_CmykColour = nullptr;
+    m_LinesColour = nullptr;
     return bitmap;
 }
 

@@ -102,8 +102,10 @@ private:
     // Plans the bitmap of a width x height decode; false when memory fails.
     bool PlanScreenDib(UINT width, UINT height, const DecodeRequest& request, int orientation);
     // Takes decoded row y of a picture that is not turned a quarter into the bitmap rows that
-    // show it, while the row is still in the cache.
+    // show it, while the row is still in the cache, and turns them into the display's colours.
     void MakeLines(const BYTE* row, UINT y);
+    // Turns bitmap rows into the display's colours when the decode manages them.
+    void ManageLines(BYTE* lines, UINT count);
     // The bitmap of a picture turned a quarter, from all of its decoded rows.
     BYTE* MakeScreenDib(const BYTE* rows, std::uint64_t limit);
     // A pixel buffer, or null when it is over the limit or cannot be had.
@@ -122,10 +124,13 @@ private:
     // by the library's error jump.
     int m_nOrientation = 1;
     // The colour profile of the picture under way, whether it is read from the data, and
-    // whether its CMYK rows go through it.
+    // the transform its CMYK rows go through, if any. The bitmap's lines go through m_LinesColour as
+    // they are made: from the picture's profile, or from sRGB when that cannot be used or the
+    // formula made the rows; null when colours are not managed.
     PictureProfile m_Profile;
     bool m_bReadProfile = false;
-    bool m_bCmykManaged = false;
+    std::shared_ptr<const ColourTransform> m_CmykColour;
+    std::shared_ptr<const ColourTransform> m_LinesColour;
     ScreenPlan m_Plan;
     // The bitmap being made, freed when the decode fails.
     BYTE* m_pScreenDib = nullptr;

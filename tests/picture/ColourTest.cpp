@@ -240,3 +240,48 @@ TEST_F(ColourTest, HostileProfilesAreIgnored)
         EXPECT_EQ(std::count(noted.begin(), noted.end(), '\n'), 1) << noted;
     }
 }
+
+// Pixels turned from one profile to another as the colour library computes them at full
+// precision, within one step: whichever way the transform is made fast, it stays exact.
+TEST_F(ColourTest, TransformsMatchTheLibrarysExactResult)
+{
+    struct Case {
+        const char* picture;
+        const char* display;  // "" for sRGB
+    };
+    const Case cases[] = {
+        {"colord/AdobeRGB1998.icc", ""},
+        {"colord/ProPhotoRGB.icc", ""},
+        {"colord/WideGamutRGB.icc", "colord/AdobeRGB1998.icc"},
+        {"colord/sRGB.icc", "colord/SwappedRedAndGreen.icc"},
+        {"colord/Gamma5000K.icc", "colord/Bluish.icc"},
+        {"colord/BestRGB.icc", "colord/Rec709.icc"},
+    };
+    // Every blue, green, red of a grid, with the darkest steps where the curves are steepest.
+    std::vector<BYTE> grid;
+    const int levels[] = {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 128, 144, 200, 233, 254, 255};
+    for (int b : levels)
+        for (int g : levels)
+            for (int r : levels)
+                grid.insert(grid.end(), {BYTE(b), BYTE(g), BYTE(r)});
+    const UINT count = static_cast<UINT>(grid.size() / 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " on " + (*c.display ? c.display : "sRGB"));
+        const std::string pictureIcc = SystemProfile(c.picture);
+        const std::string displayIcc = *c.display ? SystemProfile(c.display) : "";
+        ASSERT_FALSE(pictureIcc.empty()) << "colord-data is not installed";
+        PictureProfile profile;
+        profile.icc.assign(pictureIcc.begin(), pictureIcc.end());
+        const auto display = Display(displayIcc);
+        ASSERT_EQ(display->IsSrgb(), displayIcc.empty());
+        std::vector<BYTE> shown(grid.size());
+        const auto transform = FindColourTransform(profile, ColourLayout::Bgr, *display);
+        ASSERT_NE(transform, nullptr);
+        ApplyColour(*transform, grid.data(), 0, shown.data(), 0, count, 1);
+        const std::vector<BYTE> exact = ExactTransform(pictureIcc, displayIcc, grid);
+        int largest = 0;
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            largest = std::max(largest, std::abs(int(shown[i]) - int(exact[i])));
+        EXPECT_LE(largest, 1);
+    }
+}

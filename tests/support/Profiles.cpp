@@ -31,6 +31,25 @@ std::string LinearGrayProfile()
     return bytes;
 }
 
+std::vector<std::uint8_t> ExactTransform(const std::string& pictureIcc, const std::string& displayIcc,
+                                         const std::vector<std::uint8_t>& bgr)
+{
+    std::vector<std::uint8_t> out(bgr.size());
+    cmsHPROFILE in = cmsOpenProfileFromMem(pictureIcc.data(), static_cast<cmsUInt32Number>(pictureIcc.size()));
+    cmsHPROFILE display = displayIcc.empty() ? cmsCreate_sRGBProfile()
+                                             : cmsOpenProfileFromMem(displayIcc.data(),
+                                                                     static_cast<cmsUInt32Number>(displayIcc.size()));
+    cmsHTRANSFORM transform = cmsCreateTransform(in, TYPE_BGR_8, display, TYPE_BGR_8, INTENT_PERCEPTUAL,
+                                                 cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
+    cmsCloseProfile(in);
+    cmsCloseProfile(display);
+    if (!transform)
+        return {};
+    cmsDoTransform(transform, bgr.data(), out.data(), static_cast<cmsUInt32Number>(bgr.size() / 3));
+    cmsDeleteTransform(transform);
+    return out;
+}
+
 RgbPixels DecodeRgb(const std::string& jpeg)
 {
     RgbPixels pixels;

@@ -24,6 +24,11 @@ RgbPixels DecodeRgb(const std::string& jpeg);
 // intent and black-point compensation; no pixels when it fails.
 RgbPixels ReferenceInSrgb(const std::string& jpeg, const std::string& folder);
 
+// Blue, green, red pixels from the picture's profile to the display's (empty: sRGB) as
+// LittleCMS computes them unoptimised, perceptual with black-point compensation.
+std::vector<std::uint8_t> ExactTransform(const std::string& pictureIcc, const std::string& displayIcc,
+                                         const std::vector<std::uint8_t>& bgr);
+
 // The JPEG with the profile in APP2 segments right after its start marker, in pieces as
 // large as a segment holds.
 std::string WithIccProfile(const std::string& jpeg, const std::string& icc);
