@@ -70,6 +70,7 @@ TEST_F(ColourTest, AnAdobeRgbPictureIsShownAsTheReferenceShowsItEverywhere)
     ASSERT_TRUE(Start({"path", "$DIR"}));
     CPoint centre = ViewCentre();
     EXPECT_TRUE(Within(ScreenColour(centre.x, centre.y), firstShown.At(32, 24), 4)) << "in the window";
+    EXPECT_TRUE(Within(StripPixel(CellLeft(1) + W / 2, kCellTop + H / 2), secondShown.At(32, 24), 4)) << "in the strip";
     // The second was decoded ahead while the first was shown.
     Key(VK_SPACE);
     EXPECT_TRUE(Within(ScreenColour(centre.x, centre.y), secondShown.At(32, 24), 4)) << "through the read-ahead";
