@@ -110,7 +110,8 @@ std::unique_ptr<MatrixShaper> MatrixShaper::Make(void* in, void* out)
 void MatrixShaper::Apply(const BYTE* in, std::size_t inStride, BYTE* out, std::size_t outStride, UINT count,
                          UINT rows) const
 {
-    const auto& m = m_matrix;
+    // Copied, since every byte stored could otherwise change them as far as the compiler knows.
+    const std::array<std::array<float, 3>, 3> m = m_matrix;
     const auto encode = [](const std::array<BYTE, kSteps + 1>& table, const std::array<BYTE, kDarkSteps + 1>& dark,
                            float light) {
         // Out of the display's gamut: its nearest edge. Through int, which converts fastest.

@@ -19,10 +19,10 @@ public:
     void Apply(const BYTE* in, std::size_t inStride, BYTE* out, std::size_t outStride, UINT count, UINT rows) const;
 
     // Steps of linear light that the output tables tell apart: between black and white, and
-    // more finely below kDark, where the output curves are steepest; fine enough that no
-    // output number is a step off.
-    static constexpr int kSteps = 8192;
-    static constexpr int kDarkSteps = 4096;
+    // more finely below kDark, where the output curves are steepest: fine enough to stay
+    // within one of the library's exact numbers, small enough to stay in the first cache.
+    static constexpr int kSteps = 2048;
+    static constexpr int kDarkSteps = 1024;
     static constexpr float kDark = 1.0f / 64;
 
 private:
