@@ -19,6 +19,8 @@ constexpr Setting kSettings[] = {
     {SettingId::PreviewsFromExif, "PreviewsFromExif", 0, 1, 1, false},
     // 0 shows the stored pixels, whatever the photo's EXIF orientation says.
     {SettingId::AutoRotate, "AutoRotate", 0, 1, 1, false},
+    // 0 shows the pictures' numbers as sRGB, whatever their profiles and the display's.
+    {SettingId::ColourManagement, "ColourManagement", 0, 1, 1, false},
 };
 
 constexpr bool InOrderOfIds()

@@ -9,6 +9,8 @@
 inline constexpr const char* kSettingsKey = "Software\\Tavilon";
 inline constexpr const char* kFirstRun = "FirstRun";
 inline constexpr const char* kLastUsedFolder = "LastUsedFolder";
+// The path of an ICC profile that stands for the display's own; empty: the display's.
+inline constexpr const char* kDisplayProfile = "DisplayProfile";
 
 enum class SettingId {
     PreViewX,
@@ -21,6 +23,7 @@ enum class SettingId {
     ReadAhead,
     PreviewsFromExif,
     AutoRotate,
+    ColourManagement,
 };
 
 struct Setting {

@@ -9,6 +9,7 @@
 
 #include "bench/support/Photos.h"
 #include "bench/support/Reference.h"
+#include "tests/support/Profiles.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -80,6 +81,7 @@ struct Files {
     std::string camera;                 // 4000 x 3000 with a 160 x 120 EXIF thumbnail
     std::string upright[2];             // the 24 MP photo with EXIF orientation 1
     std::string turned[2];              // and with orientation 6, which shows it 4000 x 6000
+    std::string adobeRgb[2];            // the 24 MP photo with an Adobe RGB profile
 
     Files()
     {
@@ -93,6 +95,8 @@ struct Files {
                     const std::string suffix = copy ? "-b.jpg" : "-a.jpg";
                     upright[copy] = dir.WriteFile("upright" + suffix, WithApp1(bytes, OrientationSegment(1)));
                     turned[copy] = dir.WriteFile("turned" + suffix, WithApp1(bytes, OrientationSegment(6)));
+                    adobeRgb[copy] = dir.WriteFile(
+                        "adobe" + suffix, WithIccProfile(bytes, SystemProfile("colord/AdobeRGB1998.icc")));
                 }
             std::printf("%s file: %.1f MB, %.2f bits a pixel\n", name.c_str(), static_cast<double>(bytes.size()) / 1e6,
                         static_cast<double>(bytes.size()) * 8 / kPhotoWidth[size] / kPhotoHeight[size]);
@@ -154,6 +158,32 @@ BENCHMARK_CAPTURE(ShowUncached, 12MP, k12MP, true)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(ShowUncached, 24MP, k24MP, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(ShowUncached, 24MP_load_only, k24MP, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(ShowUncached, 96MP, k96MP, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The 24 MP Adobe RGB photo shown with colour management, beside the same show with it off.
+void ShowUncachedAdobeRgb(benchmark::State& state)
+{
+    Files& files = TheFiles();
+    View view(1580, 960);
+    CPicture managed;
+    CPicture unmanaged;
+    for (CPicture* picture : {&managed, &unmanaged}) {
+        ReadyForView(*picture, view);
+        picture->SetCacheSize(0);
+    }
+    int next = 0;
+    Paired(
+        state,
+        [&] {
+            SetDisplayColour(DisplayColour::Make({}), true);
+            managed.Show(files.adobeRgb[next].c_str());
+            next ^= 1;
+        },
+        [&] {
+            SetDisplayColour(DisplayColour::Make({}), false);
+            unmanaged.Show(files.adobeRgb[next].c_str());
+        });
+}
+BENCHMARK(ShowUncachedAdobeRgb)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A 12000 x 2000 panorama shown afresh each time, in full screen at its own size; its height
 // is under twice the screen's, so it is decoded in full. Beside its decode at that scale.

@@ -2,6 +2,7 @@
 // libjpeg-turbo's own decoding of the same files at the preview scale (1/8, fast transform,
 // no fancy upsampling) on one thread, or for cached previews beside their draw alone.
 #include "frame/MainFrame.h"
+#include "picture/ColourProfile.h"
 #include "picture/DecodeWorkers.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/afx/DocTemplate.h"
@@ -10,6 +11,7 @@
 #include "platform/window/MessageLoop.h"
 #include "strip/PreView.h"
 #include "tests/support/JpegWriter.h"
+#include "tests/support/Profiles.h"
 #include "tests/support/SettingsHome.h"
 #include "tests/support/TempDir.h"
 
@@ -35,9 +37,13 @@ struct Folder {
     TempDir dir;
     std::string first;
 
-    Folder(int width, int height, int count)
+    // icc: a profile to embed, or none.
+    Folder(int width, int height, int count, const std::string& icc = "")
     {
-        first = dir.WriteFile("p000.jpg", EncodeJpeg(width, height, JpegColor::Rgb, PhotoLike(width, height)));
+        std::string bytes = EncodeJpeg(width, height, JpegColor::Rgb, PhotoLike(width, height));
+        if (!icc.empty())
+            bytes = WithIccProfile(bytes, icc);
+        first = dir.WriteFile("p000.jpg", bytes);
         for (int i = 1; i < count; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "p%03d.jpg", i);
@@ -174,6 +180,29 @@ void FullStrip(benchmark::State& state)
     state.counters["threads"] = DecodeWorkers::The().ThreadCount();
 }
 BENCHMARK(FullStrip)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same full strip of Adobe RGB photographs with colour management, beside it off.
+void FullStripAdobeRgb(benchmark::State& state)
+{
+    static Folder tagged(4000, 3000, 3 * kFullStrip, SystemProfile("colord/AdobeRGB1998.icc"));
+    const std::shared_ptr<const DisplayColour> display = TheDisplayColour();
+    Window window(kFullStrip * 109 + 30, tagged);
+    CMainFrame& frame = *window.frame;
+    if (window.strip->m_nVisibleCells != kFullStrip) {
+        state.SkipWithError("the strip does not show 15 cells");
+        return;
+    }
+    // Each round of previews is one that the cache no longer holds.
+    const auto round = [&](bool managed) {
+        SetDisplayColour(display, managed);
+        frame.m_nCurrent = (frame.m_nCurrent + kFullStrip) % (3 * kFullStrip);
+        window.strip->DrawPreviews();
+        Settle();
+    };
+    Paired(state, [&] { round(true); }, [&] { round(false); });
+    SetDisplayColour(display, true);
+}
+BENCHMARK(FullStripAdobeRgb)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The halftone draw of the preview bitmap drawn last into one cell.
 void DrawPreviewAlone(CMainFrame& frame, CPreView& strip, int cell)

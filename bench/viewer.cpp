@@ -5,6 +5,7 @@
 // picture, the cached step).
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
+#include "picture/ColourProfile.h"
 #include "picture/DecodeWorkers.h"
 #include "pictureview/PictureView.h"
 #include "platform/backend/Backend.h"
@@ -15,6 +16,7 @@
 #include "platform/window/WndDC.h"
 #include "strip/PreView.h"
 #include "tests/support/JpegWriter.h"
+#include "tests/support/Profiles.h"
 #include "tests/support/SettingsHome.h"
 #include "tests/support/TempDir.h"
 
@@ -45,9 +47,13 @@ struct Photo {
     std::string bytes;
     unsigned denominator;  // the scale the picture view decodes it at on the 1920 x 1080 screen
 
-    Photo(int width, int height, unsigned viewDenominator) : denominator(viewDenominator)
+    // icc: a profile to embed, or none.
+    Photo(int width, int height, unsigned viewDenominator, const std::string& icc = "")
+        : denominator(viewDenominator)
     {
         bytes = CameraPhoto(width, height);
+        if (!icc.empty())
+            bytes = WithIccProfile(bytes, icc);
         file = dir.WriteFile("photo.jpg", bytes);
         std::printf("%d x %d file: %.1f MB\n", width, height, static_cast<double>(bytes.size()) / 1e6);
     }
@@ -249,6 +255,33 @@ void NextCached(benchmark::State& state, bool fullScreen)
 }
 BENCHMARK_CAPTURE(NextCached, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(NextCached, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A cached step through Adobe RGB photos with colour management, beside the same step with it
+// off: a cached bitmap is made for the display already, so both only draw.
+void NextCachedAdobeRgb(benchmark::State& state)
+{
+    static Photo photo(6000, 4000, 2, SystemProfile("colord/AdobeRGB1998.icc"));
+    const std::shared_ptr<const DisplayColour> display = TheDisplayColour();
+    Viewer viewer(photo.Folder(kFewPictures), false);
+    if (!viewer.Ready()) {
+        state.SkipWithError("the viewer did not show the folder");
+        return;
+    }
+    for (int i = 0; i < 2 * kFewPictures; ++i)
+        viewer.Next();
+    Paired(
+        state,
+        [&] {
+            SetDisplayColour(display, true);
+            viewer.Next();
+        },
+        [&] {
+            SetDisplayColour(display, false);
+            viewer.Next();
+        });
+    SetDisplayColour(display, true);
+}
+BENCHMARK(NextCachedAdobeRgb)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The next key after a look long enough for the read-ahead, either way: a step whose picture
 // waits in a slot, beside the cached step to the same picture in the same way, after a step

@@ -22,6 +22,8 @@ CMainFrame::CMainFrame()
     m_nAutoShowDelay = ReadSetting(key, SettingId::AutoShowDelay);
     m_bUseTrash = ReadSetting(key, SettingId::UseTrash) != 0;
     const bool autoRotate = ReadSetting(key, SettingId::AutoRotate) != 0;
+    m_bColourManagement = ReadSetting(key, SettingId::ColourManagement) != 0;
+    key.GetString(kDisplayProfile, m_strDisplayProfile, "");
     key.Close();
     m_Picture.SetPanoramaRatio(&m_nPanoramaRatio);
     m_PreViewPicture.SetPanoramaRatio(&m_nPanoramaRatio);
@@ -41,6 +43,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    UseDisplayColour(m_bColourManagement, m_strDisplayProfile);
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
                                AFX_IDW_TOOLBAR) ||
         !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
@@ -79,4 +82,3 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     lpMMI->ptMaxTrackSize.y += 50;
 }
 
-void CMainFrame::OnSysColorChange() { CFrameWnd::OnSysColorChange(); }

@@ -29,6 +29,10 @@ public:
     // Whether the list takes a file of this name (or path).
     static bool IsPictureName(const char* name, size_t length);
 
+    // The display profile the pictures are made for: the file of the setting when it names
+    // one, else the display's own; with colour management off the pictures' numbers are shown.
+    static void UseDisplayColour(bool managed, const CString& profileFile);
+
     // Navigation and the automatic show.
     void NextPicture();
     void PreviousPicture();
@@ -98,6 +102,10 @@ public:
     int m_nPanoramaRatio = 0;
     int m_nAutoShowDelay = 0;
     BYTE m_bUseTrash = TRUE;
+    // The colour settings, read with the others; the display's own profile counts again
+    // whenever it changes (OnSysColorChange).
+    bool m_bColourManagement = true;
+    CString m_strDisplayProfile;
 
     // How far the window reaches past the screen's left and top edges beyond its border.
     int m_nOffscreenLeft = 0;

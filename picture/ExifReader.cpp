@@ -17,6 +17,15 @@ UINT ExifNumber(ExifData* data, ExifIfd ifd, ExifTag tag, bool shortOnly)
         return exif_get_long(entry->data, order);
     return 0;
 }
+
+bool IsAdobeRgb(ExifData* data)
+{
+    if (ExifNumber(data, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE, true) != 0xFFFF)
+        return false;
+    const ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_INTEROPERABILITY], EXIF_TAG_INTEROPERABILITY_INDEX);
+    return entry && entry->format == EXIF_FORMAT_ASCII && entry->data && entry->size >= 3 &&
+           entry->data[0] == 'R' && entry->data[1] == '0' && entry->data[2] == '3';
+}
 }  // namespace
 
 ExifContents ReadExif(const BYTE* segment, std::size_t size, bool withThumbnail)
@@ -36,6 +45,7 @@ ExifContents ReadExif(const BYTE* segment, std::size_t size, bool withThumbnail)
         contents.orientation = static_cast<int>(orientation);
     contents.pixelWidth = ExifNumber(data, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION, false);
     contents.pixelHeight = ExifNumber(data, EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION, false);
+    contents.adobeRgb = IsAdobeRgb(data);
     if (withThumbnail && data->data && data->size > 0)
         contents.thumbnail.assign(reinterpret_cast<const char*>(data->data), data->size);
     exif_data_unref(data);

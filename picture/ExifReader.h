@@ -19,6 +19,9 @@ struct ExifContents {
     // The size of the picture as the camera recorded it; 0 when it did not.
     UINT pixelWidth = 0;
     UINT pixelHeight = 0;
+    // The camera's convention for Adobe RGB (1998): colour space "uncalibrated" with the
+    // interoperability index "R03".
+    bool adobeRgb = false;
 };
 
 // Whether the orientation turns the picture a quarter, so that its sides change places.

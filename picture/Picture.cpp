@@ -72,6 +72,7 @@ DecodeRequest CPicture::Request(int screenWidth, int screenHeight) const
     request.panoramaRatio = PanoramaRatio();
     request.autoRotate = m_bAutoRotate;
     request.bufferLimit = m_nBufferLimit;
+    request.colour = ManagedDisplayColour();
     return request;
 }
 

@@ -62,6 +62,9 @@ public:
     // Stores a bitmap decoded elsewhere for path in the cache, as a decode of Show would, and
     // makes it the current one; the cache takes the pixels. Never throws.
     void Adopt(const CString& path, DecodedBitmap bitmap);
+    // Forgets every bitmap, as when they no longer show what a decode would make now; the
+    // next Show decodes again.
+    void EmptyCache();
     // Whether the cache holds the path; does not count as a use.
     bool IsCached(const CString& path) const;
     // Where Show would draw the picture of path, with the area, position and mode set now,

@@ -121,6 +121,14 @@ void CPicture::StoreInCache()
     delete oldest;
 }
 
+void CPicture::EmptyCache()
+{
+    FreeCache();
+    m_pBits = nullptr;
+    m_nWidth = 0;
+    m_nHeight = 0;
+}
+
 void CPicture::FreeCache()
 {
     CString key;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -107,6 +108,39 @@ boolean ReadApp1(j_decompress_ptr cinfo)
     return TRUE;
 }
 
+// The embedded ICC profile, from the APP2 segments the library kept; left empty when there is
+// none or its pieces do not fit together.
+void ReadIccProfile(j_decompress_ptr cinfo, std::vector<BYTE>& icc)
+{
+    JOCTET* data = nullptr;
+    unsigned int length = 0;
+    if (jpeg_read_icc_profile(cinfo, &data, &length) && data)
+        icc.assign(data, data + length);
+    std::free(data);
+}
+
+// The embedded profile of the picture whose file starts with head, for its EXIF thumbnail:
+// empty when it is not all in the head.
+void ReadHeadIccProfile(const BYTE* head, std::size_t size, std::vector<BYTE>& icc)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager error;
+    cinfo.err = jpeg_std_error(&error.pub);
+    error.pub.error_exit = ErrorExit;
+    error.pub.output_message = OutputMessage;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        icc.clear();
+        return;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, head, static_cast<unsigned long>(size));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&cinfo, TRUE);
+    ReadIccProfile(&cinfo, icc);
+    jpeg_destroy_decompress(&cinfo);
+}
+
 // Four-component rows (CMYK, YCCK delivered as CMYK) to blue, green, red.
 void ConvertCmyk(const BYTE* row, UINT width, BYTE* out, bool inverted)
 {
@@ -173,9 +207,15 @@ DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& reque
         const ExifContents exif =
             UsableExifThumbnail(m_pReadBuffer, read, request.maxWidth, request.maxHeight, request.autoRotate);
         if (!exif.thumbnail.empty()) {
-            // The thumbnail is stored like the picture and turned as the picture's segment says.
+            // The thumbnail is stored like the picture, turned as the picture's segment says and
+            // means the colours the picture's profile does.
+            m_Profile = PictureProfile();
+            if (request.colour) {
+                ReadHeadIccProfile(m_pReadBuffer, read, m_Profile.icc);
+                m_Profile.adobeRgb = exif.adobeRgb;
+            }
             DecodedBitmap bitmap = DecodeFrom(nullptr, reinterpret_cast<const BYTE*>(exif.thumbnail.data()),
-                                              exif.thumbnail.size(), request, exif.orientation);
+                                              exif.thumbnail.size(), request, exif.orientation, true);
             if (bitmap.pBits)
                 return bitmap;
         }
@@ -190,13 +230,18 @@ DecodedBitmap PictureDecoder::Decode(const BYTE* data, std::size_t size, const D
 }
 
 DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size,
-                                         const DecodeRequest& request, int orientation)
+                                         const DecodeRequest& request, int orientation, bool profileKnown)
 {
     m_nOrientation = orientation != 0 ? orientation : 1;
-    const bool readOrientation = orientation == 0 && request.autoRotate;
+    // Members, since locals could be clobbered by the library's error jump.
+    m_bReadProfile = request.colour && !profileKnown;
+    if (!profileKnown)
+        m_Profile = PictureProfile();
+    // The EXIF segment gives the orientation and, without an embedded profile, the colour space.
+    const bool readExif = orientation == 0 && (request.autoRotate || m_bReadProfile);
     if (file && !m_pReadBuffer)
         m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
-    if (readOrientation && !m_pExifBuffer)
+    if (readExif && !m_pExifBuffer)
         m_pExifBuffer = new BYTE[ExifSegmentMaxSize];
     ExifCapture exif{m_pExifBuffer, 0};
 
@@ -221,13 +266,21 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
         JpegFileSource(&cinfo, file, m_pReadBuffer);
     else
         jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    if (readOrientation) {
+    if (readExif) {
         cinfo.client_data = &exif;
         jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
     }
+    if (m_bReadProfile)
+        jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
-    if (exif.size != 0)
-        m_nOrientation = ReadExif(exif.buffer, exif.size, false).orientation;
+    if (exif.size != 0) {
+        const ExifContents contents = ReadExif(exif.buffer, exif.size, false);
+        if (request.autoRotate)
+            m_nOrientation = contents.orientation;
+        m_Profile.adobeRgb = m_bReadProfile && contents.adobeRgb;
+    }
+    if (m_bReadProfile)
+        ReadIccProfile(&cinfo, m_Profile.icc);
 
     UINT d = 1;
     if (request.maxWidth != 0 && request.maxHeight != 0) {
@@ -264,7 +317,8 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
     const UINT height = cinfo.output_height;
     const std::size_t rowBytes = std::size_t{width} * 3;
     const std::uint64_t decodedBytes = std::uint64_t{width} * height * 3;
-    const bool colour = cinfo.out_color_components == 3;
+    const int components = cinfo.out_color_components;
+    const bool colour = components == 3;
     const JDIMENSION batch = colour ? std::min<JDIMENSION>(static_cast<JDIMENSION>(cinfo.rec_outbuf_height), 4) : 1;
     bool ready = decodedBytes <= request.bufferLimit && PlanScreenDib(width, height, request, m_nOrientation);
     // A quarter turn needs every decoded row for each bitmap row; otherwise rows are taken into
@@ -291,6 +345,21 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
                                             width * cinfo.output_components, 1);
     // Adobe's CMYK files store the inks inverted.
     const bool inverted = cinfo.saw_Adobe_marker;
+    // CMYK goes through its own profile row by row, as decoded; anything else is managed in the
+    // bitmap, per screen pixel, each line as it is made.
+    const ColourLayout cmykLayout = inverted ? ColourLayout::CmykInverted : ColourLayout::Cmyk;
+    m_CmykColour = request.colour && components == 4 && !m_Profile.icc.empty()
+                       ? FindColourTransform(m_Profile, cmykLayout, *request.colour)
+                       : nullptr;
+    m_LinesColour = nullptr;
+    if (request.colour && !m_CmykColour) {
+        const ColourLayout layout = components == 1 ? ColourLayout::GrayInBgr : ColourLayout::Bgr;
+        // A profile that cannot be used shows the picture as sRGB, as do the formula's rows.
+        if (components != 4)
+            m_LinesColour = FindColourTransform(m_Profile, layout, *request.colour);
+        if (!m_LinesColour)
+            m_LinesColour = FindColourTransform(PictureProfile(), ColourLayout::Bgr, *request.colour);
+    }
     JSAMPROW rows[4];
     while (cinfo.output_scanline < height && !Abandoned(request)) {
         const JDIMENSION first = cinfo.output_scanline;
@@ -311,6 +380,8 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
             read = jpeg_read_scanlines(&cinfo, sample, 1);
             if (cinfo.out_color_components == 1)
                 ExpandGray(sample[0], width, rows[0], 0);
+            else if (cinfo.out_color_components == 4 && m_CmykColour)
+                ApplyColour(*m_CmykColour, sample[0], 0, rows[0], 0, width, 1);
             else if (cinfo.out_color_components == 4)
                 ConvertCmyk(sample[0], width, rows[0], inverted);
             else
@@ -321,6 +392,9 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
         if (!whole && !direct)
             for (JDIMENSION i = 0; i < read; ++i)
                 MakeLines(rows[i], first + i);
+        if (direct)
+            for (JDIMENSION i = 0; i < read; ++i)
+                ManageLines(rows[i], 1);
     }
     if (cinfo.output_scanline < height) {
         jpeg_destroy_decompress(&cinfo);
@@ -346,6 +420,11 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
     ReleaseDecodeBuffer();
     bitmap.nWidth = m_Plan.width;
     bitmap.nHeight = m_Plan.height;
+    // A turned bitmap is made at the end, and its colours with it.
+    if (whole)
+        ManageLines(bitmap.pBits, bitmap.nHeight);
+    m_CmykColour = nullptr;
+    m_LinesColour = nullptr;
     return bitmap;
 }
 

@@ -3,12 +3,14 @@
 // the interface thread and the decoding threads make exactly the same bitmaps.
 #pragma once
 
+#include "picture/ColourProfile.h"
 #include "platform/core/Types.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 struct DecodeRequest {
@@ -28,6 +30,8 @@ struct DecodeRequest {
     // Largest single pixel buffer and library memory one picture may take; more ends like a
     // failed allocation.
     std::uint64_t bufferLimit = std::uint64_t{1} << 30;
+    // The display the colours are made for; null: the picture's numbers as they are.
+    std::shared_ptr<const DisplayColour> colour;
     // When set, the decode stops between rows once it turns true, with no bitmap.
     const std::atomic<bool>* abandoned = nullptr;
 
@@ -37,7 +41,7 @@ struct DecodeRequest {
         return maxWidth == other.maxWidth && maxHeight == other.maxHeight && screenWidth == other.screenWidth &&
                screenHeight == other.screenHeight && previewMode == other.previewMode &&
                exifThumbnail == other.exifThumbnail && panoramaRatio == other.panoramaRatio &&
-               autoRotate == other.autoRotate && bufferLimit == other.bufferLimit;
+               autoRotate == other.autoRotate && bufferLimit == other.bufferLimit && colour == other.colour;
     }
 };
 
@@ -91,14 +95,17 @@ private:
     };
 
     // orientation: the one to use (1 to 8); 0 reads it from the data's own EXIF segment when the request
-    // turns pictures.
+    // turns pictures. profileKnown: m_Profile holds the picture's profile already (a thumbnail
+    // takes its picture's); otherwise it is read from the data when the request manages colour.
     DecodedBitmap DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
-                             int orientation);
+                             int orientation, bool profileKnown = false);
     // Plans the bitmap of a width x height decode; false when memory fails.
     bool PlanScreenDib(UINT width, UINT height, const DecodeRequest& request, int orientation);
     // Takes decoded row y of a picture that is not turned a quarter into the bitmap rows that
-    // show it, while the row is still in the cache.
+    // show it, while the row is still in the cache, and turns them into the display's colours.
     void MakeLines(const BYTE* row, UINT y);
+    // Turns bitmap rows into the display's colours when the decode manages them.
+    void ManageLines(BYTE* lines, UINT count);
     // The bitmap of a picture turned a quarter, from all of its decoded rows.
     BYTE* MakeScreenDib(const BYTE* rows, std::uint64_t limit);
     // A pixel buffer, or null when it is over the limit or cannot be had.
@@ -116,6 +123,14 @@ private:
     // The orientation of the decode under way; a member, since a local could be clobbered
     // by the library's error jump.
     int m_nOrientation = 1;
+    // The colour profile of the picture under way, whether it is read from the data, and
+    // the transform its CMYK rows go through, if any. The bitmap's lines go through m_LinesColour as
+    // they are made: from the picture's profile, or from sRGB when that cannot be used or the
+    // formula made the rows; null when colours are not managed.
+    PictureProfile m_Profile;
+    bool m_bReadProfile = false;
+    std::shared_ptr<const ColourTransform> m_CmykColour;
+    std::shared_ptr<const ColourTransform> m_LinesColour;
     ScreenPlan m_Plan;
     // The bitmap being made, freed when the decode fails.
     BYTE* m_pScreenDib = nullptr;

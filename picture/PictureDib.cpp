@@ -98,9 +98,17 @@ void PictureDecoder::MakeLines(const BYTE* row, UINT y)
         const UINT j = plan.backwardLines ? nh - 1 - plan.linesDone : plan.linesDone;
         if (plan.lines[j] != y)
             break;
-        PickRow(row, plan.columns, m_pScreenDib + std::size_t{nh - 1 - j} * plan.stride);
+        BYTE* line = m_pScreenDib + std::size_t{nh - 1 - j} * plan.stride;
+        PickRow(row, plan.columns, line);
+        ManageLines(line, 1);
         ++plan.linesDone;
     }
+}
+
+void PictureDecoder::ManageLines(BYTE* lines, UINT count)
+{
+    if (m_LinesColour)
+        ApplyColour(*m_LinesColour, lines, m_Plan.stride, lines, m_Plan.stride, m_Plan.width, count);
 }
 
 BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, std::uint64_t limit)

@@ -3,6 +3,7 @@
 #include "pictureview/PictureView.h"
 
 #include "frame/MainFrame.h"
+#include "picture/ColourProfile.h"
 #include "platform/registry/SettingsFile.h"
 #include "strip/PreView.h"
 
@@ -50,6 +51,14 @@ CString CPictureView::SettingsFileLine()
         line.append("~").append(path, length);
     else
         line.append(path);
+    return CString(std::move(line));
+}
+
+CString CPictureView::DisplayProfileLine()
+{
+    std::string line = "Display profile: " + TheDisplayColour()->Description();
+    if (!ManagedDisplayColour())
+        line += " (colour management is off)";
     return CString(std::move(line));
 }
 
@@ -102,6 +111,7 @@ void CPictureView::DrawInfoPage(int page)
         pDC->TextOut(kTextX, 220, kMakerLines[1]);
         pDC->SelectObject(body);
         pDC->TextOut(kTextX, 240, SettingsFileLine());
+        pDC->TextOut(kTextX, 254, DisplayProfileLine());
     }
     pDC->SetTextColor(kTextColour);
     pDC->SelectObject(body);

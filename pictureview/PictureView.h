@@ -22,6 +22,8 @@ public:
     static constexpr const char* kProductLine = "Tavilon 1.3";
     // The maker's third line: where the settings file is.
     static CString SettingsFileLine();
+    // The display profile the pictures are shown for, as the title page names it.
+    static CString DisplayProfileLine();
     void OpenInfoScreen();
     void NextInfoPage();
     void PreviousInfoPage();

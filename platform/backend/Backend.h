@@ -12,7 +12,8 @@
 
 struct InputEvent {
     // FocusLost: another window of the display took the keyboard, and with it the pointer.
-    enum Type { None, KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Wheel, Close, FocusLost };
+    // DisplayProfileChanged: DisplayProfile() has another answer now.
+    enum Type { None, KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Wheel, Close, FocusLost, DisplayProfileChanged };
     enum Button { Left = 1, Middle = 2, Right = 3 };
 
     Type type = None;
@@ -63,6 +64,9 @@ public:
     // Whether the pointer, at this point of the screen, is over another program's window
     // rather than ours: the point then belongs to none of our windows.
     virtual bool OtherWindowAt(CPoint /*point*/) { return false; }
+    // The ICC profile of the display, as the desktop's colour daemon published it; empty: none
+    // (sRGB).
+    virtual std::vector<std::uint8_t> DisplayProfile() const { return {}; }
 };
 
 // The real screen: an X11 or Wayland window. Null when no display can be opened; failure

@@ -35,6 +35,8 @@ public:
     void SetTitle(const char* title) override { m_title = title; }
     bool ClosePending() override;
     bool OtherWindowAt(CPoint point) override;
+    std::vector<std::uint8_t> DisplayProfile() const override { return m_displayProfile; }
+    void SetDisplayProfile(std::vector<std::uint8_t> profile) { m_displayProfile = std::move(profile); }
 
     // Input, in the order given; points are screen coordinates. Buttons: InputEvent::Left...
     void KeyDown(UINT virtualKey);  // again while the key is down: an auto-repeat
@@ -86,6 +88,7 @@ private:
     std::string m_screenshotPath;
     std::string m_title;
     std::vector<CRect> m_otherWindows;
+    std::vector<std::uint8_t> m_displayProfile;
 };
 
 // The backend of this run when it is the headless one, else null.

@@ -1,6 +1,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayChoice.h"
 #include "platform/backend/OtherWindows.h"
+#include "platform/backend/X11DisplayProfile.h"
 #include "platform/core/Utf8.h"
 #include "platform/window/Messages.h"
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -183,6 +185,7 @@ public:
     bool DisplayLost() const override { return m_lost; }
     bool ClosePending() override;
     bool OtherWindowAt(CPoint point) override;
+    std::vector<std::uint8_t> DisplayProfile() const override { return m_displayProfile; }
 
 private:
     static void OnDisplayLost(Display*, void* backend);
@@ -207,6 +210,9 @@ private:
     // The areas of the last Show, kept here: Show may be left by the jump of a lost display.
     std::vector<SDL_Rect> m_shown;
     std::string m_displayName;
+    // X11 only: where the display's profile is published, and what it was when last read.
+    std::optional<X11DisplayProfile> m_x11Profile;
+    std::vector<std::uint8_t> m_displayProfile;
     bool m_lost = false;
     bool m_lostCloseSent = false;
     bool m_guarded = false;
@@ -265,6 +271,9 @@ bool SdlBackend::Open(std::string& failure)
     if (x11.display) {
         XSetIOErrorHandler(QuietIOError);
         XSetIOErrorExitHandler(x11.display, OnDisplayLost, this);
+        m_x11Profile.emplace(x11.display);
+        m_displayProfile = m_x11Profile->Read();
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     // A window manager places windows as it likes, but leaves full-screen ones covering the
     // display. Without one nothing moves a window: a borderless one stays where it is put.
@@ -475,6 +484,13 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent)
         PushMouse(sdlEvent.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown : InputEvent::ButtonUp,
                   sdlEvent.button.x, sdlEvent.button.y, sdlEvent.button.button);
         return;
+    case SDL_SYSWMEVENT:
+        if (!m_x11Profile || sdlEvent.syswm.msg->subsystem != SDL_SYSWM_X11 ||
+            !m_x11Profile->Changed(sdlEvent.syswm.msg->msg.x11.event))
+            return;
+        m_displayProfile = m_x11Profile->Read();
+        event.type = InputEvent::DisplayProfileChanged;
+        break;
     case SDL_MOUSEWHEEL: {
         int notches = sdlEvent.wheel.y;
         if (sdlEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)

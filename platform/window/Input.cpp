@@ -279,6 +279,12 @@ bool TranslateOneInput()
     } else if (!TheBackend().NextEvent(event, 0)) {
         return false;
     }
+    // Not input: it reaches the main window also while a popup takes the input.
+    if (event.type == InputEvent::DisplayProfileChanged) {
+        if (CWnd* main = MainWindow())
+            main->PostMessage(WM_SYSCOLORCHANGE);
+        return true;
+    }
     if (state.modalInput) {
         // The key state follows the keyboard also while a popup takes the input.
         if (const UINT key = KeyOf(event)) {
@@ -321,6 +327,7 @@ bool TranslateOneInput()
         ReleaseCapture();
         break;
     case InputEvent::None:
+    case InputEvent::DisplayProfileChanged:
         break;
     }
     return true;

@@ -1,4 +1,5 @@
 // Shows arbitrary bytes as a picture, in the picture view's set-up and in preview mode.
+#include "picture/ColourProfile.h"
 #include "picture/Picture.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Screen.h"
@@ -50,6 +51,8 @@ void ShowOnce(const std::string& path, bool preview)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ResizeScreen(320, 240);
+    // Managed as the program's default is, so that the inputs' profiles are read and used.
+    SetDisplayColour(DisplayColour::Make({}), true);
     g_input = memfd_create("picture-fuzz", MFD_CLOEXEC);
     if (g_input < 0)
         std::abort();

@@ -24,6 +24,7 @@ std::string DwordLine(const char* name, int value)
 const std::string kDefaults = DwordLine("PreViewX", 99) + DwordLine("PreViewY", 66) +
                               DwordLine("PanoramaRatio", 2) + DwordLine("AutoShowDelay", 10) +
                               DwordLine("UseTrash", 1) + DwordLine("AutoRotate", 1) +
+                              DwordLine("ColourManagement", 1) +
                               DwordLine("PictureCacheSize", 4) + DwordLine("PreViewCacheSize", 25);
 
 // What the frame and the two panes read at start-up, in their order.
@@ -64,7 +65,8 @@ TEST(Settings, FrameReadsStoredValuesAndRepairsOnlyTheBadOne)
     EXPECT_EQ(frame.m_nAutoShowDelay, 3);
     EXPECT_EQ(home.FileText(), kHeader + DwordLine("PreViewX", 120) + DwordLine("PreViewY", 66) +
                                    DwordLine("PanoramaRatio", 0) + DwordLine("AutoShowDelay", 3) +
-                                   DwordLine("UseTrash", 1) + DwordLine("AutoRotate", 1));
+                                   DwordLine("UseTrash", 1) + DwordLine("AutoRotate", 1) +
+                                   DwordLine("ColourManagement", 1));
 }
 
 TEST(Settings, ValuesAtTheRangeEdges)
@@ -92,6 +94,8 @@ TEST(Settings, ValuesAtTheRangeEdges)
         {SettingId::UseTrash, 2, 1},
         {SettingId::AutoRotate, 0, 0},
         {SettingId::AutoRotate, 2, 1},
+        {SettingId::ColourManagement, 0, 0},
+        {SettingId::ColourManagement, 2, 1},
     };
     for (const Case& c : cases) {
         const char* name = GetSetting(c.id).name;

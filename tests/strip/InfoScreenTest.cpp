@@ -104,8 +104,9 @@ TEST_F(InfoScreenTest, TitlePageShowsTitleMakerAndCredit)
     EXPECT_TRUE(RowHas(200 + 9, Navy));
     EXPECT_TRUE(RowHas(220 + 9, Navy));
     EXPECT_TRUE(RowHas(240 + 7, Navy));
-    EXPECT_FALSE(RowIsGround(253));
-    EXPECT_TRUE(RowIsGround(254));
+    // The display's profile under them, in the body font.
+    EXPECT_TRUE(ShowsText(5, 254, "Display profile: sRGB", 14, Navy));
+    EXPECT_TRUE(RowIsGround(268));
     EXPECT_EQ(FramedCells(), std::vector<int>{0});
 }
 

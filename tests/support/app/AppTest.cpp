@@ -34,6 +34,7 @@ bool AppTest::Launch(const std::vector<std::string>& words, int width, int heigh
     } else {
         screen = &InstallHeadlessBackend(width, height);
     }
+    screen->SetDisplayProfile(std::vector<std::uint8_t>(displayProfile.begin(), displayProfile.end()));
     app = std::make_unique<CTavilonApp>();
     m_words = {"tavilon"};
     for (const std::string& word : words)

@@ -157,6 +157,8 @@ protected:
     HomeDir home;
     HeadlessBackend* screen = nullptr;
     std::function<std::unique_ptr<HeadlessBackend>(int width, int height)> makeScreen;
+    // The ICC profile that the headless screen reports as its display's from the next start.
+    std::string displayProfile;
     std::unique_ptr<CTavilonApp> app;
 
 private:
