@@ -28,6 +28,14 @@ void RemoveKeepingError(const std::string& path)
     errno = error;
 }
 
+// Flushes a folder, so that a name made or changed in it lasts.
+void SyncFolder(const std::string& folder)
+{
+    Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.valid())
+        fsync(directory.get());
+}
+
 }
 
 Descriptor::~Descriptor()
@@ -121,13 +129,6 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void SyncFolder(const std::string& folder)
-{
-    Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.valid())
-        fsync(directory.get());
 }
 
 bool RenameWithoutReplacing(const char* from, const char* to)

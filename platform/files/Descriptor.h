@@ -3,6 +3,7 @@
 // a file whole or not at all, and what tells one version of a file from another.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -65,9 +66,6 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 // The folder a path is in: "." for a bare name.
 std::string FolderOf(const std::string& path);
 
-// Flushes a folder, so that a name made or changed in it lasts.
-void SyncFolder(const std::string& folder);
-
 // Gives a file a new name unless that name is taken; errno tells why not.
 bool RenameWithoutReplacing(const char* from, const char* to);
 
@@ -87,8 +85,8 @@ public:
     // False where the file system has no locks; a cleanup cannot take one there either.
     bool Locked() const { return m_lock.valid(); }
     // Flushes and closes the temporary, then gives it the target's name, replacing a file of
-    // that name only when allowed to, and flushes the folder. On failure the temporary goes
-    // and errno tells why.
+    // that name only when allowed to, and flushes the folder, so that the new name lasts. On
+    // failure the temporary goes and errno tells why.
     bool PutInPlace(const char* target, bool replace);
 
 private:
