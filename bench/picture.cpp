@@ -1,6 +1,7 @@
 // Showing pictures, each beside libjpeg-turbo's own decoding of the same file at the same scale.
 #include "picture/ExifThumbnail.h"
 #include "picture/Picture.h"
+#include "platform/files/Descriptor.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Screen.h"
 #include "tests/support/ExifWriter.h"
@@ -313,7 +314,7 @@ void PreviewFromThumbnail(benchmark::State& state)
     Paired(
         state,
         [&] {
-            std::FILE* file = OpenPictureFile(path.c_str());
+            std::FILE* file = OpenRegularStream(path.c_str());
             const DecodedBitmap bitmap = decoder.Decode(file, request);
             std::fclose(file);
             if (bitmap.nWidth != 160)

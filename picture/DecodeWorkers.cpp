@@ -4,31 +4,10 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 namespace {
 constexpr unsigned kMostThreads = 8;
-
-FileIdentity IdentityFrom(const struct stat& info)
-{
-    FileIdentity identity;
-    identity.device = info.st_dev;
-    identity.inode = info.st_ino;
-    identity.size = info.st_size;
-    identity.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-    return identity;
-}
-}
-
-bool IdentityOf(const char* path, FileIdentity& identity)
-{
-    struct stat info;
-    if (stat(path, &info) != 0)
-        return false;
-    identity = IdentityFrom(info);
-    return true;
 }
 
 DecodedBitmap DecodeJob::TakeBitmap()
@@ -242,20 +221,16 @@ void DecodeWorkers::Run(DecodeJob& job, PictureDecoder& decoder)
         IdentityOf(job.path.c_str(), job.current);
         return;
     }
-    std::FILE* file = OpenPictureFile(job.path.c_str());
+    std::FILE* file = OpenRegularStream(job.path.c_str(), &job.identity);
     if (!file)
         return;
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0) {
-        job.identity = IdentityFrom(info);
-        DecodeRequest request = job.request;
-        request.abandoned = &job.abandoned;
-        try {
-            job.bitmap = decoder.Decode(file, request);
-        } catch (...) {
-            // Memory failed: the picture is decoded again, and fails visibly, when it is shown.
-            job.bitmap = DecodedBitmap();
-        }
+    DecodeRequest request = job.request;
+    request.abandoned = &job.abandoned;
+    try {
+        job.bitmap = decoder.Decode(file, request);
+    } catch (...) {
+        // Memory failed: the picture is decoded again, and fails visibly, when it is shown.
+        job.bitmap = DecodedBitmap();
     }
     std::fclose(file);
     if (job.abandoned)

@@ -5,8 +5,7 @@
 #pragma once
 
 #include "picture/PictureDecoder.h"
-
-#include <sys/types.h>
+#include "platform/files/Descriptor.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -17,18 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// What tells one version of a file from another.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long modified = 0;  // nanoseconds
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-// The identity of the file the path names now; false when there is none.
-bool IdentityOf(const char* path, FileIdentity& identity);
 
 // One picture to decode, or only to look at (the identity of the file the path names now).
 // The interface thread fills path and request, the worker the rest; the interface thread

@@ -1,8 +1,8 @@
 #include "picture/Picture.h"
 
+#include "platform/core/Memory.h"
+#include "platform/files/Descriptor.h"
 #include "platform/window/Screen.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -10,11 +10,8 @@ namespace {
 // A quarter of the physical memory: a picture may never take the machine down.
 std::uint64_t DefaultBufferLimit()
 {
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return std::uint64_t{1} << 30;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 4;
+    std::uint64_t memory = PhysicalMemory();
+    return memory != 0 ? memory / 4 : std::uint64_t{1} << 30;
 }
 }
 
@@ -84,7 +81,7 @@ DecodeRequest CPicture::Request() const
 BYTE* CPicture::Decode()
 {
     m_nWidth = m_nHeight = 0;
-    std::FILE* file = OpenPictureFile(m_strFile);
+    std::FILE* file = OpenRegularStream(m_strFile);
     if (!file)
         return nullptr;
     try {

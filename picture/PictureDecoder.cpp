@@ -5,10 +5,6 @@
 #include "picture/JpegFileSource.h"
 #include "platform/core/Exceptions.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -172,22 +168,6 @@ bool IsPanoramaSize(UINT width, UINT height, bool previewMode, int panoramaRatio
     if (height / width > ratio)
         ratio = height / width;
     return static_cast<std::int64_t>(ratio) > panoramaRatio;
-}
-
-std::FILE* OpenPictureFile(const char* path)
-{
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file)
-        close(fd);
-    return file;
 }
 
 PictureDecoder::~PictureDecoder()

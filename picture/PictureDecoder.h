@@ -55,9 +55,6 @@ struct DecodedBitmap {
 
 bool IsPanoramaSize(UINT width, UINT height, bool previewMode, int panoramaRatio);
 
-// Opens a regular file for reading; a fifo or a device could wait for ever. Null on failure.
-std::FILE* OpenPictureFile(const char* path);
-
 // Decodes with scratch buffers of its own, reused from one picture to the next; one per
 // thread.
 class PictureDecoder {

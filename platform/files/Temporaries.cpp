@@ -1,5 +1,7 @@
 #include "platform/files/Temporaries.h"
 
+#include "platform/files/Descriptor.h"
+
 #include <ctime>
 
 #include <dirent.h>
@@ -29,19 +31,15 @@ void RemoveAbandonedTemporaries(const std::string& folder, bool (*isTemporary)(s
     while (const dirent* entry = readdir(directory)) {
         if (!isTemporary(entry->d_name))
             continue;
-        int fd = openat(dirfd(directory), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
         struct stat status;
-        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && now - status.st_mtime >= kAbandonedAfter &&
-            LockTemporary(fd)) {
+        Descriptor file = OpenRegularFile(entry->d_name, OpenFor::readingNoLinks, &status, dirfd(directory));
+        if (file.valid() && now - status.st_mtime >= kAbandonedAfter && LockTemporary(file.get())) {
             // Only the file examined, not one that took its name since.
             struct stat named;
             if (fstatat(dirfd(directory), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                 named.st_dev == status.st_dev && named.st_ino == status.st_ino)
                 unlinkat(dirfd(directory), entry->d_name, 0);
         }
-        close(fd);
     }
     closedir(directory);
 }

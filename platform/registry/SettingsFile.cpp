@@ -24,13 +24,11 @@ enum class FileState { missing, read, failed };
 
 FileState ReadWholeFile(const std::string& path, std::string& text, mode_t& mode)
 {
-    // Non-blocking, so that a fifo in the file's place cannot hang the program.
-    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status;
+    Descriptor file = OpenRegularFile(path.c_str(), OpenFor::reading, &status);
     if (!file.valid())
         return errno == ENOENT ? FileState::missing : FileState::failed;
-    struct stat status;
-    if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<unsigned long long>(status.st_size) > kLargestFile)
+    if (static_cast<unsigned long long>(status.st_size) > kLargestFile)
         return FileState::failed;
     mode = status.st_mode & 07777;
     text.clear();
@@ -47,20 +45,6 @@ FileState ReadWholeFile(const std::string& path, std::string& text, mode_t& mode
         if (text.size() > kLargestFile)
             return FileState::failed;
     }
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
 }
 
 bool MakeFolders(const std::string& folder)
@@ -86,26 +70,16 @@ bool IsTemporaryName(std::string_view name)
     return true;
 }
 
-// Temporary file beside the settings file, flushed to disk, then renamed over it: a reader
-// sees the old file or the new one, never a part of either.
+// Temporary file beside the settings file, flushed to disk, then renamed over it.
 bool ReplaceFile(const std::string& path, const std::string& folder, const std::string& text, mode_t mode)
 {
     std::string temporary = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
-    Descriptor file(mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file.valid())
+    Descriptor made(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!made.valid())
         return false;
-    // Locked while it is written, so that another writer knows it is not abandoned.
-    bool written = LockTemporary(file.get()) && fchmod(file.get(), mode) == 0 &&
-                   WriteAll(file.get(), text) && fsync(file.get()) == 0;
-    if (!file.Close() || !written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself lasts only once the folder is flushed.
-    Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.valid())
-        fsync(directory.get());
-    return true;
+    AtomicFile file(std::move(made), temporary);
+    return file.Locked() && fchmod(file.get(), mode) == 0 && WriteAll(file.get(), text.data(), text.size()) &&
+           file.PutInPlace(path.c_str(), true);
 }
 
 bool UpdateLocked(const std::string& path, const std::string& folder, const std::function<void(RegistryText&)>& change)
@@ -169,7 +143,7 @@ bool UpdateSettingsFile(const std::function<void(RegistryText&)>& change)
         return false;
     // The lock lives in a file of its own: the settings file is replaced, so a lock on it
     // would be a lock on a file that is no longer there.
-    Descriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
+    Descriptor lock = OpenRegularFile((path + ".lock").c_str(), OpenFor::locking);
     if (!lock.valid())
         return false;
     while (flock(lock.get(), LOCK_EX) != 0)

@@ -179,7 +179,7 @@ TEST_F(ColourTest, APreviewFromTheExifThumbnailTakesThePicturesProfile)
     request.maxWidth = 99;
     request.maxHeight = 66;
     const std::string path = m_dir.WriteFile("thumb.jpg", jpeg);
-    std::FILE* file = OpenPictureFile(path.c_str());
+    std::FILE* file = OpenRegularStream(path.c_str());
     ASSERT_NE(file, nullptr);
     request.colour = Display();
     PictureDecoder decoder;

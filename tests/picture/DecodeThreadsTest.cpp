@@ -85,7 +85,7 @@ TEST_F(DecodeThreads, TheThreadsDecodeAsTheInterfaceThreadDoes)
     PictureDecoder decoder;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
-        std::FILE* file = OpenPictureFile(paths[i].c_str());
+        std::FILE* file = OpenRegularStream(paths[i].c_str());
         ASSERT_NE(file, nullptr);
         const DecodedBitmap own = decoder.Decode(file, Request());
         std::fclose(file);

@@ -98,7 +98,7 @@ TEST_F(PictureCacheTest, AnAdoptedBitmapCountsAsADecode)
     picture.Show(second.c_str());
 
     PictureDecoder decoder;
-    std::FILE* file = OpenPictureFile(ahead.c_str());
+    std::FILE* file = OpenRegularStream(ahead.c_str());
     ASSERT_NE(file, nullptr);
     picture.Adopt(ahead.c_str(), decoder.Decode(file, picture.Request(1024, 768)));
     std::fclose(file);

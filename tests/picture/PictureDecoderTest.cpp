@@ -101,7 +101,7 @@ TEST_F(PictureDecoderTest, FileBytesAndThePictureObjectGiveTheSameBitmap)
 
         PictureDecoder decoder;
         const DecodeRequest request = picture.Request(1024, 768);
-        std::FILE* file = OpenPictureFile(path.c_str());
+        std::FILE* file = OpenRegularStream(path.c_str());
         ASSERT_NE(file, nullptr);
         OwnedBitmap fromFile{decoder.Decode(file, request)};
         std::fclose(file);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "picture/Picture.h"
+#include "platform/files/Descriptor.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Screen.h"
 #include "tests/support/Colours.h"
@@ -71,7 +72,7 @@ inline DecodedBitmap DecodePreview(const std::string& path, bool fromExif, bool 
     preview.SetPreviewsFromExif(fromExif);
     preview.SetAutoRotate(autoRotate);
     preview.SetMaxSize(99, 66);
-    std::FILE* file = OpenPictureFile(path.c_str());
+    std::FILE* file = OpenRegularStream(path.c_str());
     if (!file)
         return DecodedBitmap();
     PictureDecoder decoder;
