@@ -107,6 +107,8 @@ TEST_P(DragProgram, MovesOntoAFolderOfTheTreeAndCopiesWithCtrl)
     m_program->Signal(SIGTERM, 20000);
     ASSERT_TRUE(m_program->ExitCode().has_value());
     EXPECT_EQ(*m_program->ExitCode(), 0);
+    // The folder remembered is the one shown, not the one dropped onto.
+    EXPECT_NE(SettingsText().find("\"LastUsedFolder\"=\"Home/Pics/\""), std::string::npos) << SettingsText();
 }
 
 // Another program's window of one colour, such as a popup that comes up over everything: made
