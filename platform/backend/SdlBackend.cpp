@@ -1,9 +1,18 @@
+// The real screen through SDL2, on X11 or Wayland.
+// Does: one borderless window covering the first display; the screen's changed areas copied
+// into the window's own surface (no GL on X11); input (translated in SdlInput); cursors;
+// the title and icon; the X display's colour profile; whether another window is under the
+// pointer; X errors reported instead of ending the program; a lost X display, after which
+// it only asks to close.
+// Leaves out: other displays; windows of their own for popups and message boxes (the window
+// system draws those into the screen); mouse buttons past the third, the horizontal wheel,
+// text being composed, dropped files and the clipboard.
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayChoice.h"
 #include "platform/backend/OtherWindows.h"
+#include "platform/backend/SdlInput.h"
 #include "platform/backend/X11DisplayProfile.h"
 #include "platform/core/Utf8.h"
-#include "platform/window/Messages.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -23,54 +32,6 @@
 #include <vector>
 
 namespace {
-
-struct KeyName {
-    SDL_Keycode sym;
-    UINT virtualKey;
-};
-
-// The keys that have no letter or digit of their own.
-constexpr KeyName kNamedKeys[] = {
-    {SDLK_BACKSPACE, VK_BACK},       {SDLK_TAB, VK_TAB},          {SDLK_RETURN, VK_RETURN},
-    {SDLK_KP_ENTER, VK_RETURN},      {SDLK_LSHIFT, VK_SHIFT},     {SDLK_RSHIFT, VK_SHIFT},
-    {SDLK_LCTRL, VK_CONTROL},        {SDLK_RCTRL, VK_CONTROL},    {SDLK_LALT, VK_MENU},
-    {SDLK_RALT, VK_MENU},            {SDLK_PAUSE, VK_PAUSE},      {SDLK_CAPSLOCK, VK_CAPITAL},
-    {SDLK_ESCAPE, VK_ESCAPE},        {SDLK_SPACE, VK_SPACE},      {SDLK_PAGEUP, VK_PRIOR},
-    {SDLK_PAGEDOWN, VK_NEXT},        {SDLK_END, VK_END},          {SDLK_HOME, VK_HOME},
-    {SDLK_LEFT, VK_LEFT},            {SDLK_UP, VK_UP},            {SDLK_RIGHT, VK_RIGHT},
-    {SDLK_DOWN, VK_DOWN},            {SDLK_INSERT, VK_INSERT},    {SDLK_DELETE, VK_DELETE},
-    {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_PLUS, VK_ADD},      {SDLK_KP_MINUS, VK_SUBTRACT},
-    {SDLK_KP_PERIOD, VK_DECIMAL},    {SDLK_KP_DIVIDE, VK_DIVIDE}, {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
-    {SDLK_SCROLLLOCK, VK_SCROLL},    {SDLK_PLUS, VK_OEM_PLUS},    {SDLK_EQUALS, VK_OEM_PLUS},
-    {SDLK_COMMA, VK_OEM_COMMA},      {SDLK_MINUS, VK_OEM_MINUS},  {SDLK_PERIOD, VK_OEM_PERIOD},
-};
-
-UINT VirtualKey(const SDL_Keysym& key)
-{
-    const SDL_Keycode sym = key.sym;
-    if (sym >= SDLK_a && sym <= SDLK_z)
-        return static_cast<UINT>('A' + (sym - SDLK_a));
-    if (sym >= SDLK_0 && sym <= SDLK_9)
-        return static_cast<UINT>('0' + (sym - SDLK_0));
-    if (sym >= SDLK_F1 && sym <= SDLK_F12)
-        return static_cast<UINT>(VK_F1 + (sym - SDLK_F1));
-    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
-        return static_cast<UINT>(VK_NUMPAD0 + 1 + (sym - SDLK_KP_1));
-    if (sym == SDLK_KP_0)
-        return VK_NUMPAD0;
-    for (const KeyName& named : kNamedKeys)
-        if (named.sym == sym)
-            return named.virtualKey;
-    // Layouts without Latin letters still name the letter and digit keys by their place.
-    const SDL_Scancode code = key.scancode;
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
-        return static_cast<UINT>('A' + (code - SDL_SCANCODE_A));
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
-        return static_cast<UINT>('1' + (code - SDL_SCANCODE_1));
-    if (code == SDL_SCANCODE_0)
-        return '0';
-    return 0;
-}
 
 // The X connection and window under the window; a null display on Wayland.
 struct X11Window {
@@ -196,7 +157,6 @@ private:
     void Translate(const SDL_Event& event);
     void Redraw();
     void Show(const Surface& screen, std::span<const CRect> areas);
-    void PushMouse(InputEvent::Type type, int x, int y, int button = 0);
     SDL_Cursor* CursorFor(const CursorImage& image);
 
     SDL_Rect m_bounds{0, 0, 0, 0};
@@ -425,90 +385,23 @@ void SdlBackend::Wake()
     SDL_PushEvent(&event);
 }
 
-void SdlBackend::PushMouse(InputEvent::Type type, int x, int y, int button)
-{
-    InputEvent event;
-    event.type = type;
-    event.point = CPoint(x, y);
-    event.button = button;
-    m_pending.push_back(event);
-}
-
 void SdlBackend::Translate(const SDL_Event& sdlEvent)
 {
     m_otherWindows.Saw(sdlEvent);
-    InputEvent event;
-    switch (sdlEvent.type) {
-    case SDL_QUIT:
-        event.type = InputEvent::Close;
-        break;
-    case SDL_WINDOWEVENT:
-        switch (sdlEvent.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            event.type = InputEvent::Close;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            event.type = InputEvent::FocusLost;
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            Redraw();
-            return;
-        default:
-            return;
-        }
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        event.key = VirtualKey(sdlEvent.key.keysym);
-        if (event.key == 0)
-            return;
-        event.type = sdlEvent.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
-        break;
-    case SDL_TEXTINPUT:
-        for (const char* byte = sdlEvent.text.text; *byte; ++byte) {
-            InputEvent character;
-            character.type = InputEvent::Char;
-            character.character = static_cast<unsigned char>(*byte);
-            m_pending.push_back(character);
-        }
-        return;
-    case SDL_MOUSEMOTION:
-        PushMouse(InputEvent::MouseMove, sdlEvent.motion.x, sdlEvent.motion.y);
-        return;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        // Left, middle and right have the same numbers in SDL; other buttons have no message.
-        if (sdlEvent.button.button < SDL_BUTTON_LEFT || sdlEvent.button.button > SDL_BUTTON_RIGHT)
-            return;
-        PushMouse(sdlEvent.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown : InputEvent::ButtonUp,
-                  sdlEvent.button.x, sdlEvent.button.y, sdlEvent.button.button);
-        return;
-    case SDL_SYSWMEVENT:
+    if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                             sdlEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        Redraw();
+    } else if (sdlEvent.type == SDL_SYSWMEVENT) {
         if (!m_x11Profile || sdlEvent.syswm.msg->subsystem != SDL_SYSWM_X11 ||
             !m_x11Profile->Changed(sdlEvent.syswm.msg->msg.x11.event))
             return;
         m_displayProfile = m_x11Profile->Read();
+        InputEvent event;
         event.type = InputEvent::DisplayProfileChanged;
-        break;
-    case SDL_MOUSEWHEEL: {
-        int notches = sdlEvent.wheel.y;
-        if (sdlEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-            notches = -notches;
-        if (notches == 0)
-            return;
-        int x = 0;
-        int y = 0;
-        SDL_GetMouseState(&x, &y);
-        event.type = InputEvent::Wheel;
-        event.point = CPoint(x, y);
-        event.wheelDelta = notches * 120;
-        break;
+        m_pending.push_back(event);
+    } else {
+        TranslateInput(sdlEvent, m_pending);
     }
-    default:
-        return;
-    }
-    m_pending.push_back(event);
 }
 
 bool SdlBackend::OtherWindowAt(CPoint point)
