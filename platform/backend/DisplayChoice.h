@@ -1,6 +1,7 @@
 // Which display the SDL backend opens. Only drivers that show a window count: SDL's others
 // (offscreen, dummy) would run the program where nobody sees it. A Wayland compositor
-// without a seat does not count either, as SDL's Wayland driver crashes on one.
+// without a seat does not count either, as SDL's Wayland driver crashes on one. Apart from
+// the backend because it runs before SDL is started and asks the compositor itself.
 #pragma once
 
 #include <string>

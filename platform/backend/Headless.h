@@ -2,6 +2,8 @@
 // told, injected input, scripted message-box answers and the presented pixels to read back.
 // Chosen for a whole run by TAVILON_BACKEND=headless (with TAVILON_SCREENSHOT=file.png the
 // run ends with a picture of the screen, see ScreenshotWhenIdle), or installed by a test.
+// A backend of its own rather than one of SDL's drivers without a display, which have no
+// such clock, input or answers.
 #pragma once
 
 #include "platform/backend/Backend.h"

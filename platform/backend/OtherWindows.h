@@ -1,7 +1,8 @@
 // Whether the pointer is over another program's window rather than ours. A display tells a
 // program only about its own windows, so each kind is asked its own way: the X server for
 // the windows stacked at a point, a Wayland compositor only whether the pointer is on our
-// surface.
+// surface. A file of its own as it keeps its own record of the pointer (grabs, the window
+// last found over ours) from every event the backend takes.
 #pragma once
 
 #include "platform/core/Geometry.h"

@@ -1,5 +1,6 @@
 // The display's ICC profile on X11: the _ICC_PROFILE property of the root window, which
-// colour daemons set for the first screen.
+// colour daemons set for the first screen. Plain Xlib on the backend's connection, apart from
+// the backend, which hands it the X events that SDL passes on.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -1,4 +1,5 @@
-// The sizes of the window borders that the styles give, in pixels.
+// The sizes of the window borders that the styles give, in pixels. Apart from Wnd.h as the
+// screen's system metrics (Screen.cpp) report the same sizes.
 //
 // The main frame is placed at (-4, -4) with a size of screen width + 9 by screen height + 9
 // after its caption has been removed. With a 4-pixel sizing border its client area starts at

@@ -1,5 +1,6 @@
 // Device contexts of windows: they draw straight into the screen under the popups, offset to
-// the window and clipped to its part that can show.
+// the window and clipped to its part that can show. Apart from Wnd.h, which so stays free of
+// the drawing layer for the many files that only handle windows.
 #pragma once
 
 #include "platform/gdi/Gdi.h"
