@@ -1,5 +1,5 @@
-// AppTest: the fixture of the tests that look at the running program (tests/app, tests/strip,
-// and those of the folder tree to come). Each test gets settings and a picture folder of its
+// AppTest: the fixture of the tests that look at the running program (start-up, the frame,
+// the slide show and the panes). Each test gets settings and a picture folder of its
 // own, and a Tavilon started on a headless screen the way main() starts it: the command line
 // goes through the application object's InitInstance, then the message loop runs until
 // nothing is left to do. Every state is reached as a user reaches it: by settings written

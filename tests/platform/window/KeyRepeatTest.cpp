@@ -1,4 +1,4 @@
-#include "tests/window/Recorder.h"
+#include "tests/platform/window/Recorder.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/gdi/Xpm.h"
 #include "platform/shell/ShellIcons.h"
 #include "res/ShellIcons.h"
-#include "tests/shell/ShellFixture.h"
+#include "tests/platform/shell/ShellFixture.h"
 
 #include <set>
 

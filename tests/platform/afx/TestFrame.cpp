@@ -1,4 +1,4 @@
-#include "tests/afx/TestFrame.h"
+#include "tests/platform/afx/TestFrame.h"
 
 #include "platform/window/Screen.h"
 #include "platform/window/WindowSystem.h"

@@ -1,4 +1,4 @@
-#include "tests/treectrl/TreeFixture.h"
+#include "tests/platform/afx/TreeFixture.h"
 
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WndDC.h"

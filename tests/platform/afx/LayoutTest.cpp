@@ -1,4 +1,4 @@
-#include "tests/afx/TestFrame.h"
+#include "tests/platform/afx/TestFrame.h"
 
 #include "platform/window/WndDC.h"
 

@@ -1,5 +1,5 @@
 #include "platform/shell/NameOrder.h"
-#include "tests/shell/ShellFixture.h"
+#include "tests/platform/shell/ShellFixture.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "tests/shell/ShellFixture.h"
+#include "tests/platform/shell/ShellFixture.h"
 
 #include "platform/shell/ShellHooks.h"
 
