@@ -52,7 +52,6 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 
 HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return LoadCursorResource(nIDResource); }
 
-HCURSOR CWinApp::LoadStandardCursor(LPCSTR lpszCursorName) const { return ::LoadCursor(nullptr, lpszCursorName); }
 
 CWinApp* AfxGetApp() { return g_app; }
 

@@ -31,7 +31,6 @@ public:
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
     HCURSOR LoadCursor(UINT nIDResource) const;
-    HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
 
     CWnd* m_pMainWnd = nullptr;
     int m_argc = 0;

@@ -68,14 +68,6 @@ CString& CString::MakeLower()
     return *this;
 }
 
-CString& CString::MakeUpper()
-{
-    for (char& c : m_s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return *this;
-}
-
 void CString::FormatV(const char* format, ...)
 {
     va_list args;
@@ -101,18 +93,4 @@ BOOL CString::LoadString(UINT id)
     const char* text = FindStringResource(id);
     *this = text;
     return text != nullptr;
-}
-
-char* CString::GetBuffer(int minLength)
-{
-    if (minLength > GetLength())
-        m_s.resize(static_cast<size_t>(minLength));
-    return m_s.data();
-}
-
-void CString::ReleaseBuffer(int newLength)
-{
-    if (newLength < 0)
-        newLength = static_cast<int>(std::strlen(m_s.c_str()));
-    m_s.resize(static_cast<size_t>(newLength));
 }

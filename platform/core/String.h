@@ -58,7 +58,6 @@ public:
     int ReverseFind(char ch) const;
 
     CString& MakeLower();
-    CString& MakeUpper();
 
     // printf-style formatting; CString arguments may be passed as they are.
     template <class... Args>
@@ -68,9 +67,6 @@ public:
     }
     // The text of a string-table entry; FALSE (and empty) when there is none.
     BOOL LoadString(UINT id);
-
-    char* GetBuffer(int minLength);
-    void ReleaseBuffer(int newLength = -1);
 
     void swap(CString& o) noexcept { m_s.swap(o.m_s); }
 

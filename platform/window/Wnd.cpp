@@ -214,13 +214,3 @@ void CWnd::SetWindowText(LPCTSTR lpszString)
     if (this == MainWindow())
         TheBackend().SetTitle(m_strText);
 }
-
-BOOL CWnd::EnableWindow(BOOL bEnable)
-{
-    const BOOL wasDisabled = !IsWindowEnabled();
-    if (bEnable)
-        m_dwStyle &= ~WS_DISABLED;
-    else
-        m_dwStyle |= WS_DISABLED;
-    return wasDisabled;
-}

@@ -67,8 +67,6 @@ public:
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     void SetWindowText(LPCTSTR lpszString);
     void GetWindowText(CString& rString) const { rString = m_strText; }
-    BOOL EnableWindow(BOOL bEnable = TRUE);
-    BOOL IsWindowEnabled() const { return (m_dwStyle & WS_DISABLED) == 0; }
 
     // Placement and geometry.
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
@@ -94,7 +92,6 @@ public:
     void UpdateWindow();
     // Asks for a paint of the window and its children when the queue runs empty.
     void Invalidate(BOOL bErase = TRUE);
-    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
     // A context over the screen at the client area, clipped to VisibleClientRect.
     CDC* GetDC();
     int ReleaseDC(CDC* pDC);

@@ -86,7 +86,6 @@ void CWnd::UpdateWindow()
 
 void CWnd::Invalidate(BOOL) { WindowSystem::MarkForPaint(this); }
 
-void CWnd::InvalidateRect(LPCRECT, BOOL) { WindowSystem::MarkForPaint(this); }
 
 CDC* CWnd::GetDC() { return new CClientDC(this); }
 
