@@ -190,8 +190,6 @@ DecodeChoice ChooseDecode(const DecodeSettings& request, int orientation, const 
 }
 }
 
-
-
 bool IsPanoramaSize(UINT width, UINT height, bool previewMode, int panoramaRatio)
 {
     if (previewMode || width == 0 || height == 0)
