@@ -319,7 +319,6 @@ void PreviewFromThumbnail(benchmark::State& state)
             std::fclose(file);
             if (bitmap.nWidth != 160)
                 state.SkipWithError("the thumbnail was not used");
-            delete[] bitmap.pBits;
         },
         [&] { benchmark::DoNotOptimize(ReadWholeFile(path).size()); });
 }

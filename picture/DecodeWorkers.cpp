@@ -12,7 +12,7 @@ constexpr unsigned kMostThreads = 8;
 
 DecodedBitmap DecodeJob::TakeBitmap()
 {
-    const DecodedBitmap taken = bitmap;
+    DecodedBitmap taken = std::move(bitmap);
     bitmap = DecodedBitmap();
     return taken;
 }
@@ -234,7 +234,7 @@ void DecodeWorkers::Run(DecodeJob& job, PictureDecoder& decoder)
     }
     std::fclose(file);
     if (job.abandoned)
-        delete[] job.TakeBitmap().pBits;
+        job.bitmap = DecodedBitmap();
     else
         IdentityOf(job.path.c_str(), job.current);
 }

@@ -26,7 +26,6 @@ struct DecodeJob {
         : path(std::move(file)), request(decodeRequest), kind(what)
     {
     }
-    ~DecodeJob() { delete[] bitmap.pBits; }
     DecodeJob(const DecodeJob&) = delete;
     DecodeJob& operator=(const DecodeJob&) = delete;
 
@@ -34,7 +33,7 @@ struct DecodeJob {
     DecodedBitmap TakeBitmap();
     // Whether the bitmap may be shown for the path: it is there, and the file the path named
     // when last looked at (after the read, or by a later job that only looked) is the one read.
-    bool Matches() const { return bitmap.pBits && identity.inode != 0 && current == identity; }
+    bool Matches() const { return bitmap.pBits != nullptr && identity.inode != 0 && current == identity; }
 
     const std::string path;
     const DecodeRequest request;

@@ -78,19 +78,19 @@ DecodeRequest CPicture::Request() const
     return Request(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
-BYTE* CPicture::Decode()
+DecodedBitmap CPicture::Decode()
 {
     m_nWidth = m_nHeight = 0;
     std::FILE* file = OpenRegularStream(m_strFile);
     if (!file)
-        return nullptr;
+        return {};
     try {
         // Decoded straight into the screen bitmap: a row is reduced while it is in the cache.
         DecodedBitmap bitmap = m_Decoder.Decode(file, Request());
         std::fclose(file);
         m_nWidth = bitmap.nWidth;
         m_nHeight = bitmap.nHeight;
-        return bitmap.pBits;
+        return bitmap;
     } catch (...) {
         std::fclose(file);
         throw;

@@ -94,10 +94,11 @@ protected:
     // Decodes m_strFile into the screen bitmap and stores it; false when there is none.
     bool DecodeIntoCache();
     bool LookupCache();
-    // The screen bitmap of m_strFile, with its size in m_nWidth and m_nHeight; null when
+    // The screen bitmap of m_strFile, with its size also in m_nWidth and m_nHeight; null when
     // there is none.
-    BYTE* Decode();
-    void StoreInCache();
+    DecodedBitmap Decode();
+    // The cache's entry for m_strFile takes the pixels, and they become the current bitmap.
+    void StoreInCache(DecodedBitmap bitmap);
     void Draw();
     // The drawn size of a w x h bitmap fitted into the area (a panorama in actual-size mode
     // keeps its own), and its centring offsets.

@@ -32,24 +32,20 @@ bool CPicture::DecodeIntoCache()
 {
     // Until the new bitmap stands, nothing may point at the previous one with the new size.
     m_pBits = nullptr;
-    m_pBits = Decode();
-    if (!m_pBits || m_nWidth == 0 || m_nHeight == 0) {
-        m_pBits = nullptr;
+    DecodedBitmap bitmap = Decode();
+    if (!bitmap.pBits || bitmap.nWidth == 0 || bitmap.nHeight == 0) {
         m_nWidth = m_nHeight = 0;
         return false;
     }
-    StoreInCache();
+    StoreInCache(std::move(bitmap));
     return true;
 }
 
 void CPicture::Adopt(const CString& path, DecodedBitmap bitmap)
 {
     m_strFile = path;
-    m_pBits = bitmap.pBits;
-    m_nWidth = bitmap.nWidth;
-    m_nHeight = bitmap.nHeight;
     try {
-        StoreInCache();
+        StoreInCache(std::move(bitmap));
     } catch (...) {
         // The bitmap is gone; Show decodes the picture itself.
     }
@@ -74,30 +70,32 @@ bool CPicture::LookupCache()
     return true;
 }
 
-void CPicture::StoreInCache()
+void CPicture::StoreInCache(DecodedBitmap bitmap)
 {
     PictureCacheEntry* entry = nullptr;
     try {
         void* value = nullptr;
         if (m_mapCache.Lookup(m_strFile, value)) {
             entry = static_cast<PictureCacheEntry*>(value);
-            if (entry->pBits != m_pBits)
-                delete[] entry->pBits;
+            delete[] entry->pBits;
+            entry->pBits = nullptr;
         } else {
             auto fresh = std::make_unique<PictureCacheEntry>();
             m_mapCache.SetAt(m_strFile, fresh.get());
             entry = fresh.release();
         }
     } catch (...) {
-        // The bitmap has no owner yet.
-        delete[] m_pBits;
+        // The bitmap goes with the failure.
         m_pBits = nullptr;
         m_nWidth = m_nHeight = 0;
         throw;
     }
-    entry->pBits = m_pBits;
-    entry->nWidth = m_nWidth;
-    entry->nHeight = m_nHeight;
+    entry->pBits = bitmap.pBits.release();
+    entry->nWidth = bitmap.nWidth;
+    entry->nHeight = bitmap.nHeight;
+    m_pBits = entry->pBits;
+    m_nWidth = entry->nWidth;
+    m_nHeight = entry->nHeight;
     entry->nLastUse = m_nClock++;
 
     // Capacity 0 still keeps the bitmap that is about to be drawn.

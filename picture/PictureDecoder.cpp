@@ -156,9 +156,39 @@ void ConvertCmyk(const BYTE* row, UINT width, BYTE* out, bool inverted)
         out += 3;
     }
 }
+
+// How the library decodes a picture: a pure function of the request and the header.
+struct DecodeChoice {
+    UINT scaleDenom = 1;
+    bool fast = false;
+    J_COLOR_SPACE outColourSpace = JCS_UNKNOWN;
+};
+
+DecodeChoice ChooseDecode(const DecodeSettings& request, int orientation, const jpeg_decompress_struct& header)
+{
+    DecodeChoice choice;
+    UINT d = 1;
+    if (request.maxWidth != 0 && request.maxHeight != 0) {
+        // The limits hold for the picture as it is shown.
+        const bool swapped = SwapsSides(orientation);
+        UINT qW = (swapped ? header.image_height : header.image_width) / request.maxWidth;
+        UINT qH = (swapped ? header.image_width : header.image_height) / request.maxHeight;
+        bool panorama = IsPanoramaSize(header.image_width, header.image_height, request.previewMode,
+                                       request.panoramaRatio);
+        d = panorama ? (qW < qH ? qW : qH) : (qW > qH ? qW : qH);
+        if (d == 0)
+            d = 1;
+    }
+    choice.scaleDenom = DecodeFactor(d);
+    choice.fast = request.previewMode;
+    // Colour comes in the bitmap's own order. YCCK is turned into CMYK by the library; CMYK
+    // becomes blue, green, red as the rows are read.
+    choice.outColourSpace = header.out_color_space == JCS_RGB ? JCS_EXT_BGR : header.out_color_space;
+    if (header.jpeg_color_space == JCS_CMYK || header.jpeg_color_space == JCS_YCCK)
+        choice.outColourSpace = JCS_CMYK;
+    return choice;
 }
-
-
+}
 
 bool IsPanoramaSize(UINT width, UINT height, bool previewMode, int panoramaRatio)
 {
@@ -170,28 +200,70 @@ bool IsPanoramaSize(UINT width, UINT height, bool previewMode, int panoramaRatio
     return static_cast<std::int64_t>(ratio) > panoramaRatio;
 }
 
-PictureDecoder::~PictureDecoder()
-{
-    delete[] m_pDecodeBuffer;
-    delete[] m_pReadBuffer;
-    delete[] m_pExifBuffer;
-}
+// A quarter turn needs every decoded row for each bitmap row; otherwise rows are taken into
+// the bitmap as they come, from a band of a few rows, or decoded straight into it when the
+// bitmap shows them as they are.
+enum class RowPath { Turned, Band, Direct };
+
+struct PictureDecoder::Session {
+    Session(PictureDecoder& owner, const DecodeRequest& decodeRequest) : decoder(owner), request(decodeRequest)
+    {
+        cinfo.err = jpeg_std_error(&error.pub);
+        error.pub.error_exit = ErrorExit;
+        error.pub.output_message = OutputMessage;
+        // Until the library is set up after the jump, there is nothing for it to destroy.
+        cinfo.mem = nullptr;
+    }
+    ~Session()
+    {
+        jpeg_destroy_decompress(&cinfo);
+        decoder.m_ScreenDib.reset();
+        decoder.ReleaseDecodeBuffer();
+        decoder.m_CmykColour = nullptr;
+        decoder.m_LinesColour = nullptr;
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    PictureDecoder& decoder;
+    const DecodeRequest& request;
+    jpeg_decompress_struct cinfo;
+    ErrorManager error;
+    // The source, and what the header is read for.
+    std::FILE* file = nullptr;
+    const BYTE* data = nullptr;
+    std::size_t size = 0;
+    bool readExif = false;
+    ExifCapture exif{nullptr, 0};
+    // The decode, once prepared.
+    UINT width = 0;
+    UINT height = 0;
+    std::size_t rowBytes = 0;
+    std::uint64_t decodedBytes = 0;
+    int components = 0;
+    JDIMENSION batch = 1;
+    RowPath path = RowPath::Band;
+    // Adobe's CMYK files store the inks inverted.
+    bool inverted = false;
+    // The library's row for anything but three components.
+    JSAMPARRAY sample = nullptr;
+};
 
 DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& request)
 {
     if (request.previewMode && request.exifThumbnail) {
-        if (!m_pReadBuffer)
-            m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
+        if (m_ReadBuffer.empty())
+            m_ReadBuffer.resize(JpegFileSourceBufferSize);
         static_assert(kExifHeadSize <= JpegFileSourceBufferSize);
-        const std::size_t read = std::fread(m_pReadBuffer, 1, kExifHeadSize, file);
+        const std::size_t read = std::fread(m_ReadBuffer.data(), 1, kExifHeadSize, file);
         const ExifContents exif =
-            UsableExifThumbnail(m_pReadBuffer, read, request.maxWidth, request.maxHeight, request.autoRotate);
+            UsableExifThumbnail(m_ReadBuffer.data(), read, request.maxWidth, request.maxHeight, request.autoRotate);
         if (!exif.thumbnail.empty()) {
             // The thumbnail is stored like the picture, turned as the picture's segment says and
             // means the colours the picture's profile does.
             m_Profile = PictureProfile();
             if (request.colour) {
-                ReadHeadIccProfile(m_pReadBuffer, read, m_Profile.icc);
+                ReadHeadIccProfile(m_ReadBuffer.data(), read, m_Profile.icc);
                 m_Profile.adobeRgb = exif.adobeRgb;
             }
             DecodedBitmap bitmap = DecodeFrom(nullptr, reinterpret_cast<const BYTE*>(exif.thumbnail.data()),
@@ -213,121 +285,140 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
                                          const DecodeRequest& request, int orientation, bool profileKnown)
 {
     m_nOrientation = orientation != 0 ? orientation : 1;
-    // Members, since locals could be clobbered by the library's error jump.
     m_bReadProfile = request.colour && !profileKnown;
     if (!profileKnown)
         m_Profile = PictureProfile();
     // The EXIF segment gives the orientation and, without an embedded profile, the colour space.
     const bool readExif = orientation == 0 && (request.autoRotate || m_bReadProfile);
-    if (file && !m_pReadBuffer)
-        m_pReadBuffer = new BYTE[JpegFileSourceBufferSize];
-    if (readExif && !m_pExifBuffer)
-        m_pExifBuffer = new BYTE[ExifSegmentMaxSize];
-    ExifCapture exif{m_pExifBuffer, 0};
+    if (file && m_ReadBuffer.empty())
+        m_ReadBuffer.resize(JpegFileSourceBufferSize);
+    if (readExif && m_ExifBuffer.empty())
+        m_ExifBuffer.resize(ExifSegmentMaxSize);
 
-    jpeg_decompress_struct cinfo;
-    ErrorManager error;
-    cinfo.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = ErrorExit;
-    error.pub.output_message = OutputMessage;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        delete[] m_pScreenDib;
-        m_pScreenDib = nullptr;
-        ReleaseDecodeBuffer();
+    Session session(*this, request);
+    session.file = file;
+    session.data = data;
+    session.size = size;
+    session.readExif = readExif;
+    session.exif.buffer = m_ExifBuffer.data();
+    if (!Decompress(session)) {
         // The library's own buffers could not be had: that is a failed allocation, not a bad file.
-        if (OutOfMemory(error.pub.msg_code))
+        if (OutOfMemory(session.error.pub.msg_code))
             AfxThrowMemoryException();
         return {};
     }
 
-    jpeg_create_decompress(&cinfo);
-    if (file)
-        JpegFileSource(&cinfo, file, m_pReadBuffer);
+    DecodedBitmap bitmap;
+    bitmap.nWidth = m_Plan.width;
+    bitmap.nHeight = m_Plan.height;
+    if (session.path == RowPath::Turned) {
+        bitmap.pBits = MakeScreenDib(m_DecodeBuffer.get(), request.bufferLimit);
+        // A turned bitmap is made at the end, and its colours with it.
+        ManageLines(bitmap.pBits.get(), bitmap.nHeight);
+    } else {
+        bitmap.pBits = std::move(m_ScreenDib);
+    }
+    return bitmap;
+}
+
+// Everything the library may jump out of is called from here; nothing in these frames has a
+// destructor or a local changed after the jump is set.
+bool PictureDecoder::Decompress(Session& session)
+{
+    if (setjmp(session.error.jump))
+        return false;
+    jpeg_create_decompress(&session.cinfo);
+    ReadHeader(session);
+    Prepare(session);
+    jpeg_start_decompress(&session.cinfo);
+    if (session.components != 3)
+        session.sample = (*session.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&session.cinfo),
+                                                            JPOOL_IMAGE,
+                                                            session.width * session.cinfo.output_components, 1);
+    session.inverted = session.cinfo.saw_Adobe_marker;
+    ChooseColours(session);
+    if (!ReadRows(session))
+        return false;
+    jpeg_finish_decompress(&session.cinfo);
+    return true;
+}
+
+void PictureDecoder::ReadHeader(Session& session)
+{
+    jpeg_decompress_struct& cinfo = session.cinfo;
+    if (session.file)
+        JpegFileSource(&cinfo, session.file, m_ReadBuffer.data());
     else
-        jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    if (readExif) {
-        cinfo.client_data = &exif;
+        jpeg_mem_src(&cinfo, session.data, static_cast<unsigned long>(session.size));
+    if (session.readExif) {
+        cinfo.client_data = &session.exif;
         jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
     }
     if (m_bReadProfile)
         jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
-    if (exif.size != 0) {
-        const ExifContents contents = ReadExif(exif.buffer, exif.size, false);
-        if (request.autoRotate)
+    if (session.exif.size != 0) {
+        const ExifContents contents = ReadExif(session.exif.buffer, session.exif.size, false);
+        if (session.request.autoRotate)
             m_nOrientation = contents.orientation;
         m_Profile.adobeRgb = m_bReadProfile && contents.adobeRgb;
     }
     if (m_bReadProfile)
         ReadIccProfile(&cinfo, m_Profile.icc);
+}
 
-    UINT d = 1;
-    if (request.maxWidth != 0 && request.maxHeight != 0) {
-        // The limits hold for the picture as it is shown.
-        const bool swapped = SwapsSides(m_nOrientation);
-        UINT qW = (swapped ? cinfo.image_height : cinfo.image_width) / request.maxWidth;
-        UINT qH = (swapped ? cinfo.image_width : cinfo.image_height) / request.maxHeight;
-        bool panorama = IsPanoramaSize(cinfo.image_width, cinfo.image_height, request.previewMode,
-                                       request.panoramaRatio);
-        d = panorama ? (qW < qH ? qW : qH) : (qW > qH ? qW : qH);
-        if (d == 0)
-            d = 1;
-    }
+void PictureDecoder::Prepare(Session& session)
+{
+    jpeg_decompress_struct& cinfo = session.cinfo;
+    const DecodeRequest& request = session.request;
+    const DecodeChoice choice = ChooseDecode(request, m_nOrientation, cinfo);
     cinfo.scale_num = 1;
-    cinfo.scale_denom = DecodeFactor(d);
-    if (request.previewMode) {
+    cinfo.scale_denom = choice.scaleDenom;
+    if (choice.fast) {
         cinfo.dct_method = JDCT_IFAST;
         cinfo.do_fancy_upsampling = FALSE;
         cinfo.do_block_smoothing = FALSE;
     }
-    // Colour comes in the bitmap's own order. YCCK is turned into CMYK by the library; CMYK
-    // becomes blue, green, red below.
-    if (cinfo.out_color_space == JCS_RGB)
-        cinfo.out_color_space = JCS_EXT_BGR;
-    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
-        cinfo.out_color_space = JCS_CMYK;
+    cinfo.out_color_space = choice.outColourSpace;
     cinfo.mem->max_memory_to_use = static_cast<long>(request.bufferLimit);
 
     // Everything is sized before the decoder starts, since a progressive file is read whole at
     // its start. The decoded picture is bounded as if it were kept whole, so that a few bytes
     // that claim a huge picture are refused rather than decoded row by row.
     jpeg_calc_output_dimensions(&cinfo);
-    const UINT width = cinfo.output_width;
-    const UINT height = cinfo.output_height;
-    const std::size_t rowBytes = std::size_t{width} * 3;
-    const std::uint64_t decodedBytes = std::uint64_t{width} * height * 3;
-    const int components = cinfo.out_color_components;
-    const bool colour = components == 3;
-    const JDIMENSION batch = colour ? std::min<JDIMENSION>(static_cast<JDIMENSION>(cinfo.rec_outbuf_height), 4) : 1;
-    bool ready = decodedBytes <= request.bufferLimit && PlanScreenDib(width, height, request, m_nOrientation);
-    // A quarter turn needs every decoded row for each bitmap row; otherwise rows are taken into
-    // the bitmap as they come, from a band of a few rows, or decoded straight into it when the
-    // bitmap shows them as they are.
-    const bool whole = m_Plan.swapped;
-    const bool direct = !whole && !m_Plan.backwardColumns && m_Plan.width == width && m_Plan.height == height;
+    session.width = cinfo.output_width;
+    session.height = cinfo.output_height;
+    session.rowBytes = std::size_t{session.width} * 3;
+    session.decodedBytes = std::uint64_t{session.width} * session.height * 3;
+    session.components = cinfo.out_color_components;
+    session.batch =
+        session.components == 3 ? std::min<JDIMENSION>(static_cast<JDIMENSION>(cinfo.rec_outbuf_height), 4) : 1;
+    bool ready = session.decodedBytes <= request.bufferLimit &&
+                 PlanScreenDib(session.width, session.height, request, m_nOrientation);
+    session.path = m_Plan.swapped ? RowPath::Turned
+                   : !m_Plan.backwardColumns && m_Plan.width == session.width && m_Plan.height == session.height
+                       ? RowPath::Direct
+                       : RowPath::Band;
+    const std::uint64_t scratch = session.path == RowPath::Turned ? session.decodedBytes
+                                  : session.path == RowPath::Direct ? 0
+                                                                    : session.batch * session.rowBytes + 1;
     if (ready)
-        ready = ReserveDecodeBuffer(whole ? decodedBytes : direct ? 0 : batch * rowBytes + 1, request.bufferLimit);
-    if (ready && !whole) {
-        m_pScreenDib = AllocatePixels(std::uint64_t{m_Plan.height} * m_Plan.stride, request.bufferLimit);
-        ready = m_pScreenDib != nullptr;
+        ready = ReserveDecodeBuffer(scratch, request.bufferLimit);
+    if (ready && session.path != RowPath::Turned) {
+        m_ScreenDib = AllocatePixels(std::uint64_t{m_Plan.height} * m_Plan.stride, request.bufferLimit);
+        ready = m_ScreenDib != nullptr;
     }
-    if (!ready) {
-        jpeg_destroy_decompress(&cinfo);
-        ReleaseDecodeBuffer();
+    if (!ready)
         AfxThrowMemoryException();
-    }
+}
 
-    jpeg_start_decompress(&cinfo);
-    JSAMPARRAY sample = nullptr;
-    if (!colour)
-        sample = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                            width * cinfo.output_components, 1);
-    // Adobe's CMYK files store the inks inverted.
-    const bool inverted = cinfo.saw_Adobe_marker;
+void PictureDecoder::ChooseColours(Session& session)
+{
+    const DecodeRequest& request = session.request;
+    const int components = session.components;
     // CMYK goes through its own profile row by row, as decoded; anything else is managed in the
     // bitmap, per screen pixel, each line as it is made.
-    const ColourLayout cmykLayout = inverted ? ColourLayout::CmykInverted : ColourLayout::Cmyk;
+    const ColourLayout cmykLayout = session.inverted ? ColourLayout::CmykInverted : ColourLayout::Cmyk;
     m_CmykColour = request.colour && components == 4 && !m_Profile.icc.empty()
                        ? FindColourTransform(m_Profile, cmykLayout, *request.colour)
                        : nullptr;
@@ -340,72 +431,58 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
         if (!m_LinesColour)
             m_LinesColour = FindColourTransform(PictureProfile(), ColourLayout::Bgr, *request.colour);
     }
-    JSAMPROW rows[4];
-    while (cinfo.output_scanline < height && !Abandoned(request)) {
+}
+
+bool PictureDecoder::ReadRows(Session& session)
+{
+    jpeg_decompress_struct& cinfo = session.cinfo;
+    while (cinfo.output_scanline < session.height && !Abandoned(session.request)) {
         const JDIMENSION first = cinfo.output_scanline;
-        const JDIMENSION count = std::min(height - first, batch);
-        for (JDIMENSION i = 0; i < count; ++i) {
-            const UINT y = first + i;
-            if (whole)
-                rows[i] = m_pDecodeBuffer + y * rowBytes;
-            else if (direct)
-                rows[i] = m_pScreenDib + (m_Plan.backwardLines ? y : height - 1 - y) * m_Plan.stride;
-            else
-                rows[i] = m_pDecodeBuffer + i * rowBytes;
-        }
-        JDIMENSION read;
-        if (colour) {
-            read = jpeg_read_scanlines(&cinfo, rows, count);
-        } else {
-            read = jpeg_read_scanlines(&cinfo, sample, 1);
-            if (cinfo.out_color_components == 1)
-                ExpandGray(sample[0], width, rows[0], 0);
-            else if (cinfo.out_color_components == 4 && m_CmykColour)
-                ApplyColour(*m_CmykColour, sample[0], 0, rows[0], 0, width, 1);
-            else if (cinfo.out_color_components == 4)
-                ConvertCmyk(sample[0], width, rows[0], inverted);
-            else
-                std::memset(rows[0], 0, rowBytes);
-        }
+        const JDIMENSION count = std::min(session.height - first, session.batch);
+        BYTE* rows[4];
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = RowDestination(session, first + i, i);
+        const JDIMENSION read = ReadScanlines(session, rows, count);
         if (read == 0)
             break;
-        if (!whole && !direct)
+        if (session.path == RowPath::Band)
             for (JDIMENSION i = 0; i < read; ++i)
                 MakeLines(rows[i], first + i);
-        if (direct)
+        else if (session.path == RowPath::Direct)
             for (JDIMENSION i = 0; i < read; ++i)
                 ManageLines(rows[i], 1);
     }
-    if (cinfo.output_scanline < height) {
-        jpeg_destroy_decompress(&cinfo);
-        delete[] m_pScreenDib;
-        m_pScreenDib = nullptr;
-        ReleaseDecodeBuffer();
-        return {};
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    return cinfo.output_scanline >= session.height;
+}
 
-    DecodedBitmap bitmap;
-    bitmap.pBits = m_pScreenDib;
-    m_pScreenDib = nullptr;
-    if (whole) {
-        try {
-            bitmap.pBits = MakeScreenDib(m_pDecodeBuffer, request.bufferLimit);
-        } catch (...) {
-            ReleaseDecodeBuffer();
-            throw;
-        }
+BYTE* PictureDecoder::RowDestination(const Session& session, UINT y, UINT i) const
+{
+    switch (session.path) {
+    case RowPath::Turned:
+        return m_DecodeBuffer.get() + y * session.rowBytes;
+    case RowPath::Direct:
+        return m_ScreenDib.get() + (m_Plan.backwardLines ? y : session.height - 1 - y) * m_Plan.stride;
+    case RowPath::Band:
+        break;
     }
-    ReleaseDecodeBuffer();
-    bitmap.nWidth = m_Plan.width;
-    bitmap.nHeight = m_Plan.height;
-    // A turned bitmap is made at the end, and its colours with it.
-    if (whole)
-        ManageLines(bitmap.pBits, bitmap.nHeight);
-    m_CmykColour = nullptr;
-    m_LinesColour = nullptr;
-    return bitmap;
+    return m_DecodeBuffer.get() + i * session.rowBytes;
+}
+
+UINT PictureDecoder::ReadScanlines(Session& session, BYTE** rows, UINT count)
+{
+    jpeg_decompress_struct& cinfo = session.cinfo;
+    if (session.components == 3)
+        return jpeg_read_scanlines(&cinfo, rows, count);
+    const JDIMENSION read = jpeg_read_scanlines(&cinfo, session.sample, 1);
+    if (session.components == 1)
+        ExpandGray(session.sample[0], session.width, rows[0], 0);
+    else if (session.components == 4 && m_CmykColour)
+        ApplyColour(*m_CmykColour, session.sample[0], 0, rows[0], 0, session.width, 1);
+    else if (session.components == 4)
+        ConvertCmyk(session.sample[0], session.width, rows[0], session.inverted);
+    else
+        std::memset(rows[0], 0, session.rowBytes);
+    return read;
 }
 
 bool PictureDecoder::ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit)
@@ -414,17 +491,16 @@ bool PictureDecoder::ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit
         return false;
     if (size <= m_nDecodeBufferSize)
         return true;
-    delete[] m_pDecodeBuffer;
-    m_pDecodeBuffer = new (std::nothrow) BYTE[static_cast<std::size_t>(size)];
-    m_nDecodeBufferSize = m_pDecodeBuffer ? static_cast<std::size_t>(size) : 0;
-    return m_pDecodeBuffer != nullptr;
+    m_DecodeBuffer.reset();
+    m_DecodeBuffer.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
+    m_nDecodeBufferSize = m_DecodeBuffer ? static_cast<std::size_t>(size) : 0;
+    return m_DecodeBuffer != nullptr;
 }
 
 void PictureDecoder::ReleaseDecodeBuffer()
 {
     if (m_nDecodeBufferSize <= m_nKeptSize)
         return;
-    delete[] m_pDecodeBuffer;
-    m_pDecodeBuffer = nullptr;
+    m_DecodeBuffer.reset();
     m_nDecodeBufferSize = 0;
 }

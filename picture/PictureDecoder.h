@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-struct DecodeRequest {
+// What decides the bitmap: requests with equal settings give the same bitmap.
+struct DecodeSettings {
     // Limits that choose the decoder's reduction; 0 = no reduction.
     UINT maxWidth = 0;
     UINT maxHeight = 0;
@@ -32,23 +33,22 @@ struct DecodeRequest {
     std::uint64_t bufferLimit = std::uint64_t{1} << 30;
     // The display the colours are made for; null: the picture's numbers as they are.
     std::shared_ptr<const DisplayColour> colour;
+
+    bool operator==(const DecodeSettings&) const = default;
+};
+
+struct DecodeRequest : DecodeSettings {
     // When set, the decode stops between rows once it turns true, with no bitmap.
     const std::atomic<bool>* abandoned = nullptr;
 
-    // Requests that give the same bitmap.
-    bool SameAs(const DecodeRequest& other) const
-    {
-        return maxWidth == other.maxWidth && maxHeight == other.maxHeight && screenWidth == other.screenWidth &&
-               screenHeight == other.screenHeight && previewMode == other.previewMode &&
-               exifThumbnail == other.exifThumbnail && panoramaRatio == other.panoramaRatio &&
-               autoRotate == other.autoRotate && bufferLimit == other.bufferLimit && colour == other.colour;
-    }
+    const DecodeSettings& Settings() const { return *this; }
+    // Compare Settings(): a request's stop flag plays no part in its bitmap.
+    bool operator==(const DecodeRequest&) const = delete;
 };
 
-// A bottom-up 24-bit BGR bitmap, rows padded to 4 bytes; the pixels are new[]-allocated and
-// belong to whoever holds it. Null pixels: there is no picture.
+// A bottom-up 24-bit BGR bitmap, rows padded to 4 bytes. Null pixels: there is no picture.
 struct DecodedBitmap {
-    BYTE* pBits = nullptr;
+    std::unique_ptr<BYTE[]> pBits;
     UINT nWidth = 0;
     UINT nHeight = 0;
 };
@@ -62,7 +62,6 @@ public:
     // A decode buffer up to keptSize bytes is kept for the next decode; a larger one goes at
     // once.
     explicit PictureDecoder(std::size_t keptSize = std::size_t{64} << 20) : m_nKeptSize(keptSize) {}
-    ~PictureDecoder();
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
@@ -91,11 +90,27 @@ private:
         UINT linesDone = 0;
     };
 
+    // One decode under way; its end releases the library and what a failed decode leaves.
+    struct Session;
+
     // orientation: the one to use (1 to 8); 0 reads it from the data's own EXIF segment when the request
     // turns pictures. profileKnown: m_Profile holds the picture's profile already (a thumbnail
     // takes its picture's); otherwise it is read from the data when the request manages colour.
     DecodedBitmap DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
                              int orientation, bool profileKnown = false);
+    // The library's part, with its error jump: false when the data cannot be decoded (or the
+    // decode was abandoned). Throws CMemoryException when the picture's buffers cannot be had.
+    bool Decompress(Session& session);
+    void ReadHeader(Session& session);
+    // Sizes the decode and its buffers before the decoder starts.
+    void Prepare(Session& session);
+    void ChooseColours(Session& session);
+    // false when the rows end early or the decode is abandoned.
+    bool ReadRows(Session& session);
+    // Where decoded row y (index i of its batch) goes.
+    BYTE* RowDestination(const Session& session, UINT y, UINT i) const;
+    // Decodes count rows into their destinations as blue, green, red; the number read.
+    UINT ReadScanlines(Session& session, BYTE** rows, UINT count);
     // Plans the bitmap of a width x height decode; false when memory fails.
     bool PlanScreenDib(UINT width, UINT height, const DecodeRequest& request, int orientation);
     // Takes decoded row y of a picture that is not turned a quarter into the bitmap rows that
@@ -104,19 +119,20 @@ private:
     // Turns bitmap rows into the display's colours when the decode manages them.
     void ManageLines(BYTE* lines, UINT count);
     // The bitmap of a picture turned a quarter, from all of its decoded rows.
-    BYTE* MakeScreenDib(const BYTE* rows, std::uint64_t limit);
+    std::unique_ptr<BYTE[]> MakeScreenDib(const BYTE* rows, std::uint64_t limit);
     // A pixel buffer, or null when it is over the limit or cannot be had.
-    static BYTE* AllocatePixels(std::uint64_t size, std::uint64_t limit);
+    static std::unique_ptr<BYTE[]> AllocatePixels(std::uint64_t size, std::uint64_t limit);
     // The scratch buffer that a decode fills: grown when too small, false when it cannot be had.
     bool ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit);
     // A very large decode buffer is not kept for the next picture.
     void ReleaseDecodeBuffer();
 
     std::size_t m_nKeptSize;
-    BYTE* m_pDecodeBuffer = nullptr;
+    // Not a vector: a grown buffer would be zeroed only to be overwritten.
+    std::unique_ptr<BYTE[]> m_DecodeBuffer;
     std::size_t m_nDecodeBufferSize = 0;
-    BYTE* m_pReadBuffer = nullptr;
-    BYTE* m_pExifBuffer = nullptr;
+    std::vector<BYTE> m_ReadBuffer;
+    std::vector<BYTE> m_ExifBuffer;
     // The orientation of the decode under way; a member, since a local could be clobbered
     // by the library's error jump.
     int m_nOrientation = 1;
@@ -129,6 +145,6 @@ private:
     std::shared_ptr<const ColourTransform> m_CmykColour;
     std::shared_ptr<const ColourTransform> m_LinesColour;
     ScreenPlan m_Plan;
-    // The bitmap being made, freed when the decode fails.
-    BYTE* m_pScreenDib = nullptr;
+    // The bitmap being made; the session frees it when the decode fails.
+    std::unique_ptr<BYTE[]> m_ScreenDib;
 };

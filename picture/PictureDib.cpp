@@ -26,11 +26,11 @@ void PickRow(const BYTE* in, const std::vector<std::size_t>& columns, BYTE* out)
 }
 }
 
-BYTE* PictureDecoder::AllocatePixels(std::uint64_t size, std::uint64_t limit)
+std::unique_ptr<BYTE[]> PictureDecoder::AllocatePixels(std::uint64_t size, std::uint64_t limit)
 {
     if (size > limit || size > SIZE_MAX)
         return nullptr;
-    return new (std::nothrow) BYTE[static_cast<std::size_t>(size)];
+    return std::unique_ptr<BYTE[]>(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
 }
 
 bool PictureDecoder::PlanScreenDib(UINT width, UINT height, const DecodeRequest& request, int orientation)
@@ -98,7 +98,7 @@ void PictureDecoder::MakeLines(const BYTE* row, UINT y)
         const UINT j = plan.backwardLines ? nh - 1 - plan.linesDone : plan.linesDone;
         if (plan.lines[j] != y)
             break;
-        BYTE* line = m_pScreenDib + std::size_t{nh - 1 - j} * plan.stride;
+        BYTE* line = m_ScreenDib.get() + std::size_t{nh - 1 - j} * plan.stride;
         PickRow(row, plan.columns, line);
         ManageLines(line, 1);
         ++plan.linesDone;
@@ -111,14 +111,15 @@ void PictureDecoder::ManageLines(BYTE* lines, UINT count)
         ApplyColour(*m_LinesColour, lines, m_Plan.stride, lines, m_Plan.stride, m_Plan.width, count);
 }
 
-BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, std::uint64_t limit)
+std::unique_ptr<BYTE[]> PictureDecoder::MakeScreenDib(const BYTE* rows, std::uint64_t limit)
 {
     const ScreenPlan& plan = m_Plan;
     const std::size_t nw = plan.width;
     const std::size_t nh = plan.height;
-    BYTE* bitmap = AllocatePixels(std::uint64_t{nh} * plan.stride, limit);
-    if (!bitmap)
+    std::unique_ptr<BYTE[]> pixels = AllocatePixels(std::uint64_t{nh} * plan.stride, limit);
+    if (!pixels)
         AfxThrowMemoryException();
+    BYTE* bitmap = pixels.get();
     // Each pixel is copied alone, in bands of rows, so that the stored rows a band reads stay
     // in the cache.
     constexpr std::size_t Band = 16;
@@ -130,5 +131,5 @@ BYTE* PictureDecoder::MakeScreenDib(const BYTE* rows, std::uint64_t limit)
                 std::memcpy(bitmap + (nh - 1 - j) * plan.stride + 3 * i, column + std::size_t{plan.lines[j]} * 3, 3);
         }
     }
-    return bitmap;
+    return pixels;
 }

@@ -16,7 +16,7 @@ bool PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeR
     for (std::shared_ptr<DecodeJob>& slot : m_Slots) {
         if (!slot || slot->path != path.str())
             continue;
-        if (slot->request.SameAs(request)) {
+        if (slot->request.Settings() == request.Settings()) {
             job = std::move(slot);
         } else {
             slot->abandoned = true;
@@ -59,7 +59,8 @@ void PictureReadAhead::Start(const CString& first, const CString& second, const 
                              const DecodeRequest& request)
 {
     for (std::shared_ptr<DecodeJob>& slot : m_Slots)
-        if (slot && ((slot->path != first.str() && slot->path != second.str()) || !slot->request.SameAs(request))) {
+        if (slot && ((slot->path != first.str() && slot->path != second.str()) ||
+                     slot->request.Settings() != request.Settings())) {
             slot->abandoned = true;
             slot.reset();
         }

@@ -9,9 +9,7 @@ namespace {
 struct OwnedBitmap {
     DecodedBitmap bitmap;
     OwnedBitmap() = default;
-    explicit OwnedBitmap(DecodedBitmap b) : bitmap(b) {}
-    OwnedBitmap(OwnedBitmap&& other) noexcept : bitmap(other.bitmap) { other.bitmap = {}; }
-    ~OwnedBitmap() { delete[] bitmap.pBits; }
+    explicit OwnedBitmap(DecodedBitmap b) : bitmap(std::move(b)) {}
 };
 
 std::shared_ptr<const DisplayColour> Display(const std::string& icc = "")
@@ -163,7 +161,7 @@ TEST_F(ColourTest, UntaggedPicturesOnAnSrgbDisplayKeepEveryByte)
         ASSERT_EQ(managed.bitmap.nWidth, unmanaged.bitmap.nWidth);
         ASSERT_EQ(managed.bitmap.nHeight, unmanaged.bitmap.nHeight);
         EXPECT_TRUE(
-            SamePixels(managed.bitmap.pBits, unmanaged.bitmap.pBits, managed.bitmap.nWidth, managed.bitmap.nHeight));
+            SamePixels(managed.bitmap.pBits.get(), unmanaged.bitmap.pBits.get(), managed.bitmap.nWidth, managed.bitmap.nHeight));
     }
 }
 
@@ -235,8 +233,8 @@ TEST_F(ColourTest, HostileProfilesAreIgnored)
         const std::string noted = testing::internal::GetCapturedStderr();
         ASSERT_NE(first.bitmap.pBits, nullptr);
         ASSERT_NE(second.bitmap.pBits, nullptr);
-        EXPECT_TRUE(SamePixels(first.bitmap.pBits, expected.bitmap.pBits, 96, 64));
-        EXPECT_TRUE(SamePixels(second.bitmap.pBits, expected.bitmap.pBits, 96, 64));
+        EXPECT_TRUE(SamePixels(first.bitmap.pBits.get(), expected.bitmap.pBits.get(), 96, 64));
+        EXPECT_TRUE(SamePixels(second.bitmap.pBits.get(), expected.bitmap.pBits.get(), 96, 64));
         EXPECT_EQ(std::count(noted.begin(), noted.end(), '\n'), 1) << noted;
     }
 }

@@ -94,9 +94,8 @@ TEST_F(DecodeThreads, TheThreadsDecodeAsTheInterfaceThreadDoes)
         if (own.pBits) {
             EXPECT_EQ(threads.nWidth, own.nWidth);
             EXPECT_EQ(threads.nHeight, own.nHeight);
-            EXPECT_TRUE(SamePixels(threads.pBits, own.pBits, own.nWidth, own.nHeight));
+            EXPECT_TRUE(SamePixels(threads.pBits.get(), own.pBits.get(), own.nWidth, own.nHeight));
         }
-        delete[] own.pBits;
     }
 }
 

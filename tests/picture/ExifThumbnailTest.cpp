@@ -52,8 +52,7 @@ TEST_F(ExifThumbnailTest, OnlyAThumbnailThatStandsForThePictureMakesThePreview)
         EXPECT_EQ(preview.m_nWidth, bitmap.nWidth);
         EXPECT_EQ(preview.m_nHeight, bitmap.nHeight);
         EXPECT_TRUE(preview.m_nWidth == bitmap.nWidth &&
-                    SamePixels(preview.GetBits(), bitmap.pBits, bitmap.nWidth, bitmap.nHeight));
-        delete[] bitmap.pBits;
+                    SamePixels(preview.GetBits(), bitmap.pBits.get(), bitmap.nWidth, bitmap.nHeight));
     }
 }
 

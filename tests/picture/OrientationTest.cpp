@@ -207,7 +207,6 @@ TEST_F(OrientationTest, PreviewFromTheThumbnailIsTurnedLikeThePicture)
         EXPECT_EQ(bitmap.nHeight, c.height);
         EXPECT_TRUE(Near(BitmapPixel(bitmap, c.redX, c.redY), 255, 0, 0, 40));
         EXPECT_TRUE(Near(BitmapPixel(bitmap, c.blueX, c.blueY), 0, 0, 255, 40));
-        delete[] bitmap.pBits;
     }
 }
 

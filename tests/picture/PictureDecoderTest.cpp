@@ -3,12 +3,13 @@
 
 #include <jpeglib.h>
 
+#include <atomic>
+#include <type_traits>
 #include <vector>
 
 namespace {
 struct OwnedBitmap {
     DecodedBitmap bitmap;
-    ~OwnedBitmap() { delete[] bitmap.pBits; }
 };
 
 // The stored pixels as plain libjpeg gives them, red, green, blue from the top left.
@@ -111,7 +112,7 @@ TEST_F(PictureDecoderTest, FileBytesAndThePictureObjectGiveTheSameBitmap)
             ASSERT_NE(bitmap->pBits, nullptr);
             EXPECT_EQ(bitmap->nWidth, picture.m_nWidth);
             EXPECT_EQ(bitmap->nHeight, picture.m_nHeight);
-            EXPECT_TRUE(SamePixels(bitmap->pBits, picture.GetBits(), bitmap->nWidth, bitmap->nHeight));
+            EXPECT_TRUE(SamePixels(bitmap->pBits.get(), picture.GetBits(), bitmap->nWidth, bitmap->nHeight));
         }
     }
 }
@@ -200,4 +201,41 @@ TEST_F(PictureDecoderTest, TheRequestAloneDecides)
         EXPECT_EQ(none.bitmap.pBits, nullptr);
         EXPECT_EQ(none.bitmap.nWidth, 0u);
     }
+}
+
+// The bitmap has one owner: a copy would free the pixels twice.
+static_assert(!std::is_copy_constructible_v<DecodedBitmap> && !std::is_copy_assignable_v<DecodedBitmap>);
+static_assert(std::is_nothrow_move_constructible_v<DecodedBitmap>);
+
+// Every setting that changes the bitmap tells two requests apart, and a request's stop flag
+// does not: a read-ahead made for other settings is not shown, one made for these is.
+TEST(DecodeSettingsTest, EverySettingButTheStopFlagCounts)
+{
+    const auto display = DisplayColour::Make({});
+    struct Case {
+        const char* name;
+        void (*change)(DecodeRequest&, const std::shared_ptr<const DisplayColour>&);
+    };
+    const Case cases[] = {
+        {"max width", [](DecodeRequest& r, const auto&) { r.maxWidth = 99; }},
+        {"max height", [](DecodeRequest& r, const auto&) { r.maxHeight = 66; }},
+        {"screen width", [](DecodeRequest& r, const auto&) { r.screenWidth = 1920; }},
+        {"screen height", [](DecodeRequest& r, const auto&) { r.screenHeight = 1080; }},
+        {"preview mode", [](DecodeRequest& r, const auto&) { r.previewMode = true; }},
+        {"EXIF thumbnail", [](DecodeRequest& r, const auto&) { r.exifThumbnail = true; }},
+        {"panorama ratio", [](DecodeRequest& r, const auto&) { r.panoramaRatio = 3; }},
+        {"turning", [](DecodeRequest& r, const auto&) { r.autoRotate = false; }},
+        {"buffer limit", [](DecodeRequest& r, const auto&) { r.bufferLimit = 1 << 20; }},
+        {"display", [](DecodeRequest& r, const auto& d) { r.colour = d; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeRequest changed;
+        c.change(changed, display);
+        EXPECT_FALSE(changed.Settings() == DecodeRequest().Settings());
+    }
+    const std::atomic<bool> stop{false};
+    DecodeRequest stoppable;
+    stoppable.abandoned = &stop;
+    EXPECT_TRUE(stoppable.Settings() == DecodeRequest().Settings());
 }

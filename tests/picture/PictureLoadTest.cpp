@@ -59,9 +59,7 @@ TEST_F(PictureLoadTest, ReducesForTheScreen)
         TestPicture decoder;
         decoder.SetMaxSize(c.maxWidth, c.maxHeight);
         decoder.m_strFile = path.c_str();
-        BYTE* bits = decoder.Decode();
-        EXPECT_NE(bits, nullptr);
-        delete[] bits;
+        EXPECT_NE(decoder.Decode().pBits, nullptr);
         EXPECT_EQ(decoder.m_nWidth, c.bitmapWidth);
         EXPECT_EQ(decoder.m_nHeight, c.bitmapHeight);
 
@@ -101,7 +99,7 @@ TEST_F(PictureLoadTest, PanoramaFollowsTheOwnersRatio)
     ordinary.SetPanoramaRatio(&ratio);
     ordinary.SetMaxSize(1024, 768);
     ordinary.m_strFile = path.c_str();
-    delete[] ordinary.Decode();
+    ordinary.Decode();
     EXPECT_EQ(ordinary.m_nWidth, 1500u);  // d = 5, factor 4
     EXPECT_EQ(ordinary.m_nHeight, 250u);
 }

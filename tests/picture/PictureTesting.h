@@ -59,12 +59,11 @@ inline bool SamePixels(const BYTE* a, const BYTE* b, UINT width, UINT height)
 // Pixel (x, y) of a bitmap, counted from its top left corner, as 0xRRGGBB.
 inline std::uint32_t BitmapPixel(const DecodedBitmap& bitmap, UINT x, UINT y)
 {
-    const BYTE* p = bitmap.pBits + (bitmap.nHeight - 1 - y) * ((3 * std::size_t{bitmap.nWidth} + 3) / 4 * 4) + 3 * x;
+    const BYTE* p = bitmap.pBits.get() + (bitmap.nHeight - 1 - y) * ((3 * std::size_t{bitmap.nWidth} + 3) / 4 * 4) + 3 * x;
     return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
 }
 
-// A 99 x 66 preview of the file, decoded as the strip's decoding threads decode it; the
-// caller owns the pixels.
+// A 99 x 66 preview of the file, decoded as the strip's decoding threads decode it.
 inline DecodedBitmap DecodePreview(const std::string& path, bool fromExif, bool autoRotate = true)
 {
     TestPicture preview;
@@ -76,7 +75,7 @@ inline DecodedBitmap DecodePreview(const std::string& path, bool fromExif, bool 
     if (!file)
         return DecodedBitmap();
     PictureDecoder decoder;
-    const DecodedBitmap bitmap = decoder.Decode(file, preview.Request(1024, 768));
+    DecodedBitmap bitmap = decoder.Decode(file, preview.Request(1024, 768));
     std::fclose(file);
     return bitmap;
 }
