@@ -8,6 +8,7 @@
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
 #include "platform/afx/DocTemplate.h"
+#include "platform/core/Trace.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Screen.h"
@@ -19,6 +20,7 @@
 
 BOOL CTavilonApp::InitInstance()
 {
+    StartTrace();
     if (AnswerInformationWords())
         return FALSE;
     RegisterResources(ProgramResources());

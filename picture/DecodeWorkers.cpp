@@ -1,6 +1,7 @@
 #include "picture/DecodeWorkers.h"
 
 #include "platform/backend/Headless.h"
+#include "platform/core/Trace.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
 
@@ -8,6 +9,32 @@
 
 namespace {
 constexpr unsigned kMostThreads = 8;
+
+void DecodeOrLook(DecodeJob& job, PictureDecoder& decoder)
+{
+    if (job.kind == DecodeJob::LookOnly) {
+        IdentityOf(job.path.c_str(), job.current);
+        return;
+    }
+    std::FILE* file = OpenRegularStream(job.path.c_str(), &job.identity);
+    if (!file)
+        return;
+    DecodeRequest request = job.request;
+    request.abandoned = &job.abandoned;
+    try {
+        job.bitmap = decoder.Decode(file, request);
+    } catch (...) {
+        // Memory failed: the picture is decoded again, and fails visibly, when it is shown.
+        job.bitmap = DecodedBitmap();
+    }
+    std::fclose(file);
+    if (job.abandoned)
+        job.bitmap = DecodedBitmap();
+    else
+        IdentityOf(job.path.c_str(), job.current);
+}
+
+const char* KindName(const DecodeJob& job) { return job.kind == DecodeJob::LookOnly ? "look" : "decode"; }
 }
 
 DecodedBitmap DecodeJob::TakeBitmap()
@@ -49,6 +76,8 @@ void DecodeWorkers::Stop()
 
 void DecodeWorkers::Submit(std::shared_ptr<DecodeJob> job, Finished finished)
 {
+    if (Tracing(TraceArea::Jobs))
+        Trace(TraceArea::Jobs, "%s submitted: %s", KindName(*job), job->path.c_str());
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_queue.push_back(Queued{std::move(job), std::move(finished)});
@@ -98,7 +127,7 @@ void DecodeWorkers::RunInline()
         if (!item.job->claimed) {
             item.job->claimed = true;
             decoded = !item.job->abandoned;
-            Run(*item.job, m_Decoder);
+            Run(*item.job, m_Decoder, -1);
             item.job->finished = true;
         }
         item.finished(item.job);
@@ -136,7 +165,7 @@ void DecodeWorkers::Work(std::size_t index)
         if (more)
             m_wake.notify_one();
         if (run)
-            Finish(item.job, decoder);
+            Finish(item.job, decoder, static_cast<int>(index));
         {
             // Once the program ends, the loop that would take the result is gone.
             std::lock_guard<std::mutex> guard(m_lock);
@@ -148,9 +177,9 @@ void DecodeWorkers::Work(std::size_t index)
     }
 }
 
-void DecodeWorkers::Finish(const std::shared_ptr<DecodeJob>& job, PictureDecoder& decoder)
+void DecodeWorkers::Finish(const std::shared_ptr<DecodeJob>& job, PictureDecoder& decoder, int thread)
 {
-    Run(*job, decoder);
+    Run(*job, decoder, thread);
     {
         std::lock_guard<std::mutex> guard(m_lock);
         job->finished = true;
@@ -164,7 +193,7 @@ void DecodeWorkers::Wait(DecodeJob& job)
     if (!job.claimed) {
         job.claimed = true;
         lock.unlock();
-        Run(job, m_Decoder);
+        Run(job, m_Decoder, -1);
         lock.lock();
         job.finished = true;
         return;
@@ -213,28 +242,30 @@ void DecodeWorkers::WaitUntilIdle()
     m_finished.wait(lock, [this] { return m_queue.empty() && m_nBusy == 0; });
 }
 
-void DecodeWorkers::Run(DecodeJob& job, PictureDecoder& decoder)
+void DecodeWorkers::Run(DecodeJob& job, PictureDecoder& decoder, int thread)
 {
-    if (job.abandoned)
-        return;
-    if (job.kind == DecodeJob::LookOnly) {
-        IdentityOf(job.path.c_str(), job.current);
+    const bool tracing = Tracing(TraceArea::Jobs);
+    if (job.abandoned) {
+        if (tracing)
+            Trace(TraceArea::Jobs, "%s abandoned before it began: %s", KindName(job), job.path.c_str());
         return;
     }
-    std::FILE* file = OpenRegularStream(job.path.c_str(), &job.identity);
-    if (!file)
+    const TraceClock::time_point begun = TraceStart(TraceArea::Jobs);
+    if (tracing && thread < 0)
+        Trace(TraceArea::Jobs, "%s begun inline: %s", KindName(job), job.path.c_str());
+    else if (tracing)
+        Trace(TraceArea::Jobs, "%s begun by thread %d: %s", KindName(job), thread, job.path.c_str());
+    DecodeOrLook(job, decoder);
+    if (!tracing)
         return;
-    DecodeRequest request = job.request;
-    request.abandoned = &job.abandoned;
-    try {
-        job.bitmap = decoder.Decode(file, request);
-    } catch (...) {
-        // Memory failed: the picture is decoded again, and fails visibly, when it is shown.
-        job.bitmap = DecodedBitmap();
-    }
-    std::fclose(file);
+    const double ms = TraceMsSince(begun);
     if (job.abandoned)
-        job.bitmap = DecodedBitmap();
+        Trace(TraceArea::Jobs, "%s abandoned after %.1f ms: %s", KindName(job), ms, job.path.c_str());
+    else if (job.kind == DecodeJob::LookOnly)
+        Trace(TraceArea::Jobs, "look finished in %.1f ms: %s", ms, job.path.c_str());
+    else if (job.bitmap.pBits)
+        Trace(TraceArea::Jobs, "decode finished in %.1f ms, %ux%u: %s", ms, job.bitmap.nWidth, job.bitmap.nHeight,
+              job.path.c_str());
     else
-        IdentityOf(job.path.c_str(), job.current);
+        Trace(TraceArea::Jobs, "decode finished in %.1f ms, nothing decoded: %s", ms, job.path.c_str());
 }

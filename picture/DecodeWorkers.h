@@ -92,9 +92,11 @@ private:
     void PostInlineTask();
     void WakeThreads();
     void RunInline();
-    void Run(DecodeJob& job, PictureDecoder& decoder);
+    // Decodes or looks, unless abandoned; thread is the worker's number, -1 for the interface
+    // thread.
+    void Run(DecodeJob& job, PictureDecoder& decoder, int thread);
     // A worker's decode of a job: run, then marked finished for Wait.
-    void Finish(const std::shared_ptr<DecodeJob>& job, PictureDecoder& decoder);
+    void Finish(const std::shared_ptr<DecodeJob>& job, PictureDecoder& decoder, int thread);
 
     struct Queued {
         std::shared_ptr<DecodeJob> job;

@@ -1,5 +1,7 @@
 #include "picture/ReadAhead.h"
 
+#include "platform/core/Trace.h"
+
 namespace {
 std::shared_ptr<DecodeJob> Submitted(const CString& path, const DecodeRequest& request, DecodeJob::Kind kind)
 {
@@ -25,11 +27,21 @@ bool PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeR
     }
     DecodeWorkers& workers = DecodeWorkers::The();
     const bool threads = !workers.IsInline();
+    const bool tracing = Tracing(TraceArea::ReadAhead);
+    if (tracing)
+        Trace(TraceArea::ReadAhead, "%s: %s",
+              job                        ? "slot used"
+              : picture.IsCached(path)   ? "no slot, cached"
+              : threads                  ? "no slot, decoded now"
+                                         : "no slot, read by the picture",
+              path.GetString());
     if (!job && (!threads || picture.IsCached(path)))
         return true;
     if (!job)
         job = Submitted(path, request, DecodeJob::Decode);
     if (!workers.IsFinished(*job)) {
+        if (tracing)
+            Trace(TraceArea::ReadAhead, "waits for the decode: %s", path.GetString());
         Start(first, second, picture, request);
         workers.WakeNow();
     }
@@ -49,6 +61,8 @@ bool PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeR
             return true;
         }
         const bool changed = !(job->identity == job->current) && job->current.inode != 0;
+        if (tracing && changed)
+            Trace(TraceArea::ReadAhead, "file changed since its read: %s", path.GetString());
         if (!threads || !changed || read > 0)
             return true;
         job = Submitted(path, request, DecodeJob::Decode);

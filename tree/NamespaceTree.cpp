@@ -4,6 +4,8 @@
 #include "tree/IdList.h"
 #include "tree/ShellNames.h"
 
+#include "platform/core/Trace.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -64,6 +66,20 @@ bool SameItem(LPCITEMIDLIST a, LPCITEMIDLIST b)
     return size == IdListSize(b) && std::memcmp(a, b, size) == 0;
 }
 
+void TraceFilled(CTreeCtrl& tree, LPCITEMIDLIST absoluteId, HTREEITEM item, double ms)
+{
+    int children = 0;
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+        ++children;
+    // A folder outside the file system is named by its label.
+    CString name;
+    if (!absoluteId)
+        name = "(root)";
+    else if (!SHGetPathFromIDListA(absoluteId, name))
+        name = tree.GetItemText(item);
+    Trace(TraceArea::Tree, "filled with %d children in %.1f ms: %s", children, ms, name.GetString());
+}
+
 }
 
 CNamespaceTree::CNamespaceTree(CTreeCtrl* pTree) : m_pTree(pTree) { m_pTree->SetItemDataRelease(FreeRecord); }
@@ -94,6 +110,7 @@ void CNamespaceTree::FillFolder(IShellFolder* folder, LPCITEMIDLIST parentAbsolu
     IMalloc* allocator = nullptr;
     if (FAILED(SHGetMalloc(&allocator)))
         return;
+    const TraceClock::time_point begun = TraceStart(TraceArea::Tree);
     // The children there already: those listed again stay as they are, the others go once the
     // whole folder has been listed.
     std::vector<HTREEITEM> gone;
@@ -164,6 +181,8 @@ void CNamespaceTree::FillFolder(IShellFolder* folder, LPCITEMIDLIST parentAbsolu
     if (listed == S_FALSE)
         for (HTREEITEM child : gone)
             m_pTree->DeleteItem(child);
+    if (Tracing(TraceArea::Tree))
+        TraceFilled(*m_pTree, parentAbsoluteId, parentItem, TraceMsSince(begun));
 }
 
 void CNamespaceTree::SortChildren(HTREEITEM item)

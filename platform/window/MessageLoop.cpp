@@ -1,6 +1,7 @@
 #include "platform/window/MessageLoop.h"
 
 #include "platform/backend/Headless.h"
+#include "platform/core/Trace.h"
 #include "platform/window/Input.h"
 #include "platform/window/Overlay.h"
 #include "platform/window/Screen.h"
@@ -69,8 +70,17 @@ void PresentChanges()
 {
     const std::vector<CRect> changed = ScreenUnderPopups().TakeDirty();
     ComposeOverlays(changed);
-    if (!changed.empty())
+    if (!changed.empty()) {
+        const TraceClock::time_point begun = TraceStart(TraceArea::Present);
         TheBackend().Present(ScreenSurface(), changed);
+        if (Tracing(TraceArea::Present)) {
+            long long pixels = 0;
+            for (const CRect& area : changed)
+                pixels += static_cast<long long>(area.Width()) * area.Height();
+            Trace(TraceArea::Present, "%zu areas, %lld pixels in %.1f ms", changed.size(), pixels,
+                  TraceMsSince(begun));
+        }
+    }
     WindowSystem::UpdateCursor();
     TheWindowState().lastPresent = TheBackend().Now();
 }
