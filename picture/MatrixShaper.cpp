@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -51,11 +52,10 @@ bool Invert(const Matrix& m, Matrix& inverse)
 
 // The output numbers of the light from 0 to top in the table's steps; false when the curve
 // gives other than numbers.
-template <std::size_t Size>
-bool Tabulate(const cmsToneCurve* reverse, float top, std::array<BYTE, Size>& table)
+bool Tabulate(const cmsToneCurve* reverse, float top, int steps, BYTE* table)
 {
-    for (std::size_t step = 0; step < Size; ++step) {
-        const float value = cmsEvalToneCurveFloat(reverse, top * static_cast<float>(step) / (Size - 1));
+    for (int step = 0; step <= steps; ++step) {
+        const float value = cmsEvalToneCurveFloat(reverse, top * static_cast<float>(step) / static_cast<float>(steps));
         if (!std::isfinite(value))
             return false;
         table[step] = static_cast<BYTE>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -83,23 +83,24 @@ std::unique_ptr<MatrixShaper> MatrixShaper::Make(void* in, void* out)
             // A gamut far wider than any real one is left to the library.
             if (!std::isfinite(sum) || std::abs(sum) > 64)
                 return nullptr;
-            shaper->m_matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = static_cast<float>(sum);
+            shaper->m_tables.matrix[r][c] = static_cast<float>(sum);
         }
     for (int channel = 0; channel < 3; ++channel) {
         const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(in, kCurveTags[channel]));
-        auto& linear = shaper->m_linear[static_cast<std::size_t>(channel)];
+        float* linear = shaper->m_tables.linear[channel];
         for (int v = 0; v < 256; ++v) {
             const float light = cmsEvalToneCurveFloat(curve, static_cast<float>(v) / 255.0f);
             if (!std::isfinite(light))
                 return nullptr;
-            linear[static_cast<std::size_t>(v)] = std::clamp(light, 0.0f, 1.0f);
+            linear[v] = std::clamp(light, 0.0f, 1.0f);
         }
         const auto* outCurve = static_cast<const cmsToneCurve*>(cmsReadTag(out, kCurveTags[channel]));
         cmsToneCurve* reverse = cmsReverseToneCurve(outCurve);
         if (!reverse)
             return nullptr;
-        const bool finite = Tabulate(reverse, 1.0f, shaper->m_encoded[static_cast<std::size_t>(channel)]) &&
-                            Tabulate(reverse, kDark, shaper->m_encodedDark[static_cast<std::size_t>(channel)]);
+        BYTE* encoded = shaper->m_tables.encoded[channel];
+        const bool finite = Tabulate(reverse, 1.0f, kShaperSteps, encoded) &&
+                            Tabulate(reverse, kShaperDark, kShaperDarkSteps, encoded + kShaperDarkStart);
         cmsFreeToneCurve(reverse);
         if (!finite)
             return nullptr;
@@ -110,29 +111,5 @@ std::unique_ptr<MatrixShaper> MatrixShaper::Make(void* in, void* out)
 void MatrixShaper::Apply(const BYTE* in, std::size_t inStride, BYTE* out, std::size_t outStride, UINT count,
                          UINT rows) const
 {
-    // Copied, since every byte stored could otherwise change them as far as the compiler knows.
-    const std::array<std::array<float, 3>, 3> m = m_matrix;
-    const auto encode = [](const std::array<BYTE, kSteps + 1>& table, const std::array<BYTE, kDarkSteps + 1>& dark,
-                           float light) {
-        // Out of the display's gamut: its nearest edge. Through int, which converts fastest.
-        const auto step = [](float steps) { return static_cast<unsigned>(static_cast<int>(steps + 0.5f)); };
-        if (light < kDark)
-            return light <= 0.0f ? dark[0] : dark[step(light * (kDarkSteps / kDark))];
-        return light >= 1.0f ? table[kSteps] : table[step(light * kSteps)];
-    };
-    for (UINT y = 0; y < rows; ++y) {
-        const BYTE* from = in + y * inStride;
-        BYTE* to = out + y * outStride;
-        for (UINT x = 0; x < count; ++x, from += 3, to += 3) {
-            const float r = m_linear[0][from[2]];
-            const float g = m_linear[1][from[1]];
-            const float b = m_linear[2][from[0]];
-            const float outR = m[0][0] * r + m[0][1] * g + m[0][2] * b;
-            const float outG = m[1][0] * r + m[1][1] * g + m[1][2] * b;
-            const float outB = m[2][0] * r + m[2][1] * g + m[2][2] * b;
-            to[0] = encode(m_encoded[2], m_encodedDark[2], outB);
-            to[1] = encode(m_encoded[1], m_encodedDark[1], outG);
-            to[2] = encode(m_encoded[0], m_encodedDark[0], outR);
-        }
-    }
+    FastShaperKernels().rows(m_tables, in, inStride, out, outStride, count, rows);
 }
