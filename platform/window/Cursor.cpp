@@ -13,6 +13,7 @@ struct HCURSOR__ {
 };
 
 namespace {
+// clang-format off
 const char* const kWaitRows[] = {
     "################",
     "#oooooooooooooo#",
@@ -36,6 +37,7 @@ const char* const kWaitRows[] = {
     "#oooooooooooooo#",
     "################",
 };
+// clang-format on
 
 CursorImage ImageOf(int width, int height, int hotX, int hotY, const char* const* rows)
 {
