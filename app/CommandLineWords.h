@@ -8,7 +8,7 @@ inline constexpr const char* kAutoShowWord = "autoshow";
 inline constexpr const char* kAutoShowDelayWord = "autoshowdelay";
 
 inline constexpr const char* kCommandLineKeywords[] = {kPathWord, kIncludeSubdirsWord, kViewModeWord, kAutoShowWord,
-                                                      kAutoShowDelayWord};
+                                                       kAutoShowDelayWord};
 
 // Answered before any other word is looked at; the program then ends without a window.
 inline constexpr const char* kHelpWord = "help";

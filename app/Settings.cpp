@@ -37,10 +37,7 @@ constexpr int kMissing = -1;
 
 }  // namespace
 
-const Setting& GetSetting(SettingId id)
-{
-    return kSettings[static_cast<size_t>(id)];
-}
+const Setting& GetSetting(SettingId id) { return kSettings[static_cast<size_t>(id)]; }
 
 bool IsInRange(const Setting& setting, int value)
 {

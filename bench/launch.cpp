@@ -89,8 +89,8 @@ ChildProcess Run(const VirtualDisplay& display, const std::vector<std::string>& 
 }
 
 // Milliseconds from the start of the program to the picture at (x, y); the program ends after.
-double LaunchToPicture(VirtualDisplay& display, const std::vector<std::string>& arguments, const TempDir& config,
-                       int x, int y)
+double LaunchToPicture(VirtualDisplay& display, const std::vector<std::string>& arguments, const TempDir& config, int x,
+                       int y)
 {
     const auto start = Clock::now();
     ChildProcess program = Run(display, arguments, config);
@@ -209,8 +209,8 @@ void Step(benchmark::State& state, bool fullScreen, int width, int height)
     }
     // The picture as the view shows it: reduced to fit, never enlarged, in the middle.
     const CRect view = ViewOf(fullScreen);
-    const double fit = std::min({1.0, static_cast<double>(view.Width()) / width,
-                                 static_cast<double>(view.Height()) / height});
+    const double fit = std::min(
+        {1.0, static_cast<double>(view.Width()) / width, static_cast<double>(view.Height()) / height});
     const int shownWidth = static_cast<int>(width * fit);
     const int shownHeight = static_cast<int>(height * fit);
     const int x = MiddleOf(view).x;
@@ -223,13 +223,13 @@ void Step(benchmark::State& state, bool fullScreen, int width, int height)
         tavilon.push_back("fullscreen");
     }
     ChildProcess program = Run(ours, tavilon, config);
-    ChildProcess reference =
-        Run(theirs, {MINIMAL_VIEWER, "step", std::to_string(shownWidth), std::to_string(shownHeight)}, config);
+    ChildProcess reference = Run(
+        theirs, {MINIMAL_VIEWER, "step", std::to_string(shownWidth), std::to_string(shownHeight)}, config);
     // Both pictures once, so that each step after finds the other in the cache.
-    const bool ready =
-        Eventually([&] { return ShowsPicture(ours.Connection(), x, y); }) &&
-        Eventually([&] { return ShowsPicture(theirs.Connection(), kWidth / 2, kHeight / 2); }) &&
-        KeyToChange(ours.Connection(), XK_space, x, y) >= 0 && KeyToChange(ours.Connection(), XK_BackSpace, x, y) >= 0;
+    const bool ready = Eventually([&] { return ShowsPicture(ours.Connection(), x, y); }) &&
+                       Eventually([&] { return ShowsPicture(theirs.Connection(), kWidth / 2, kHeight / 2); }) &&
+                       KeyToChange(ours.Connection(), XK_space, x, y) >= 0 &&
+                       KeyToChange(ours.Connection(), XK_BackSpace, x, y) >= 0;
     if (!ready) {
         state.SkipWithError("the programs did not show their pictures");
         return;

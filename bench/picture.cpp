@@ -96,8 +96,8 @@ struct Files {
                     const std::string suffix = copy ? "-b.jpg" : "-a.jpg";
                     upright[copy] = dir.WriteFile("upright" + suffix, WithApp1(bytes, OrientationSegment(1)));
                     turned[copy] = dir.WriteFile("turned" + suffix, WithApp1(bytes, OrientationSegment(6)));
-                    adobeRgb[copy] = dir.WriteFile(
-                        "adobe" + suffix, WithIccProfile(bytes, SystemProfile("colord/AdobeRGB1998.icc")));
+                    adobeRgb[copy] = dir.WriteFile("adobe" + suffix,
+                                                   WithIccProfile(bytes, SystemProfile("colord/AdobeRGB1998.icc")));
                 }
             std::printf("%s file: %.1f MB, %.2f bits a pixel\n", name.c_str(), static_cast<double>(bytes.size()) / 1e6,
                         static_cast<double>(bytes.size()) * 8 / kPhotoWidth[size] / kPhotoHeight[size]);
@@ -105,9 +105,9 @@ struct Files {
         const std::string bytes = CameraPhoto(12000, 2000);
         panorama[0] = dir.WriteFile("panorama-a.jpg", bytes);
         panorama[1] = dir.WriteFile("panorama-b.jpg", bytes);
-        camera = dir.WriteFile("camera.jpg", WithExifThumbnail(ReadWholeFile(photo[k12MP][0]),
-                                                               EncodeJpeg(160, 120, JpegColor::Rgb, PhotoLike(160, 120)),
-                                                               4000, 3000));
+        camera = dir.WriteFile(
+            "camera.jpg", WithExifThumbnail(ReadWholeFile(photo[k12MP][0]),
+                                            EncodeJpeg(160, 120, JpegColor::Rgb, PhotoLike(160, 120)), 4000, 3000));
     }
 };
 
@@ -117,11 +117,12 @@ Files& TheFiles()
     return files;
 }
 
-
 struct View {
     Surface surface;
     CDC dc;
-    View(int width, int height) : surface(width, height, 0xFFFFFF), dc(&surface, CPoint(0, 0), CRect(0, 0, width, height)) {}
+    View(int width, int height)
+        : surface(width, height, 0xFFFFFF), dc(&surface, CPoint(0, 0), CRect(0, 0, width, height))
+    {}
 };
 
 void ReadyForView(CPicture& picture, View& view)
@@ -132,7 +133,6 @@ void ReadyForView(CPicture& picture, View& view)
     picture.SetArea(0, 0, view.surface.Width(), view.surface.Height());
     picture.SetPosition(0, 0);
 }
-
 
 // Two paths and capacity 0: every show misses the cache.
 void ShowUncached(benchmark::State& state, PhotoSize size, bool draw)

@@ -110,8 +110,6 @@ struct Window {
     }
 };
 
-
-
 // A forward step once the frame is on the middle cell: one scroll and one new preview, read
 // ahead by the threads after the step before for this one.
 void ScrollingStep(benchmark::State& state)
@@ -199,7 +197,8 @@ void FullStripAdobeRgb(benchmark::State& state)
         window.strip->DrawPreviews();
         Settle();
     };
-    Paired(state, [&] { round(true); }, [&] { round(false); });
+    Paired(
+        state, [&] { round(true); }, [&] { round(false); });
     SetDisplayColour(display, true);
 }
 BENCHMARK(FullStripAdobeRgb)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -110,7 +110,8 @@ void BM_DrawPane(benchmark::State& state)
 {
     InstallHeadlessBackend(1920, 1080);
     Pane pane(static_cast<int>(state.range(0)));
-    Paired(state, [&] { pane.Draw(); }, [&] { pane.DrawReference(); });
+    Paired(
+        state, [&] { pane.Draw(); }, [&] { pane.DrawReference(); });
     state.counters["rows"] = static_cast<double>(pane.labels.size());
 }
 BENCHMARK(BM_DrawPane)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -121,7 +122,8 @@ void BM_DrawLargeAgainstSmall(benchmark::State& state)
     InstallHeadlessBackend(1920, 1080);
     Pane small(100);
     Pane large(100000);
-    Paired(state, [&] { large.Draw(); }, [&] { small.Draw(); });
+    Paired(
+        state, [&] { large.Draw(); }, [&] { small.Draw(); });
 }
 BENCHMARK(BM_DrawLargeAgainstSmall)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }

@@ -48,8 +48,7 @@ struct Photo {
     unsigned denominator;  // the scale the picture view decodes it at on the 1920 x 1080 screen
 
     // icc: a profile to embed, or none.
-    Photo(int width, int height, unsigned viewDenominator, const std::string& icc = "")
-        : denominator(viewDenominator)
+    Photo(int width, int height, unsigned viewDenominator, const std::string& icc = "") : denominator(viewDenominator)
     {
         bytes = CameraPhoto(width, height);
         if (!icc.empty())
@@ -165,7 +164,6 @@ private:
     std::unique_ptr<CTavilonApp> m_app;
     BOOL m_started = FALSE;
 };
-
 
 // 60 pictures: more than both caches hold, so that every step decodes the new picture and,
 // in the windowed view, once the frame has reached the middle cell, the strip's new preview.
@@ -313,10 +311,18 @@ void NextAfterReadAhead(benchmark::State& state, bool fullScreen, UINT key)
     if (*shown != stepped || !viewer.Frame()->m_Picture.IsCached(stepped))
         state.SkipWithError("the reference did not step to the same cached picture");
 }
-BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_forward, false, VK_SPACE)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_backward, false, VK_BACK)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_forward, true, VK_SPACE)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_backward, true, VK_BACK)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_forward, false, VK_SPACE)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_backward, false, VK_BACK)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_forward, true, VK_SPACE)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_backward, true, VK_BACK)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 // The strip's part of a windowed step on the large folder: one scrolling step until the new
 // preview and the one read ahead are drawn, beside libjpeg-turbo's fast 1/8 decoding of the
 // same file.

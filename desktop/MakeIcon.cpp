@@ -42,7 +42,8 @@ std::vector<Shape> IconShapes()
     shapes.push_back({Shape::RoundRect, 0xE53935, {{9, 33}, {119, 95}}, 3});
     shapes.push_back({Shape::RoundRect, 0x74C7F5, {{13, 37}, {115, 91}}, 1});
     shapes.push_back({Shape::Circle, 0xFFD54A, {{90, 52}}, 9});
-    shapes.push_back({Shape::Polygon, 0x43A047, {{13, 91}, {13, 80}, {44, 56}, {66, 76}, {82, 62}, {115, 86}, {115, 91}}});
+    shapes.push_back(
+        {Shape::Polygon, 0x43A047, {{13, 91}, {13, 80}, {44, 56}, {66, 76}, {82, 62}, {115, 86}, {115, 91}}});
     shapes.push_back({Shape::Polygon, 0x2E7D32, {{13, 91}, {13, 84}, {40, 76}, {76, 91}}});
     return shapes;
 }
@@ -70,7 +71,8 @@ bool Contains(const Shape& shape, Point p)
         bool inside = false;
         const std::vector<Point>& v = shape.points;
         for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++)
-            if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+            if ((v[i].y > p.y) != (v[j].y > p.y) &&
+                p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
                 inside = !inside;
         return inside;
     }
@@ -155,8 +157,8 @@ bool WriteSvg(const std::vector<Shape>& shapes, const char* path)
         const std::vector<Point>& v = shape.points;
         switch (shape.kind) {
         case Shape::RoundRect:
-            out << "  <rect x=\"" << v[0].x << "\" y=\"" << v[0].y << "\" width=\"" << v[1].x - v[0].x
-                << "\" height=\"" << v[1].y - v[0].y << "\" rx=\"" << shape.radius << "\"" << fill;
+            out << "  <rect x=\"" << v[0].x << "\" y=\"" << v[0].y << "\" width=\"" << v[1].x - v[0].x << "\" height=\""
+                << v[1].y - v[0].y << "\" rx=\"" << shape.radius << "\"" << fill;
             break;
         case Shape::Circle:
             out << "  <circle cx=\"" << v[0].x << "\" cy=\"" << v[0].y << "\" r=\"" << shape.radius << "\"" << fill;

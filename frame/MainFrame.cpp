@@ -52,8 +52,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndToolBar.SendMessage(TB_DELETEBUTTON, kStopButtonPosition);
 
     ModifyStyle(WS_CAPTION, 0);
-    SetWindowPos(nullptr, -4, -4, GetSystemMetrics(SM_CXSCREEN) + 9, GetSystemMetrics(SM_CYSCREEN) + 9,
-                 SWP_NOZORDER);
+    SetWindowPos(nullptr, -4, -4, GetSystemMetrics(SM_CXSCREEN) + 9, GetSystemMetrics(SM_CYSCREEN) + 9, SWP_NOZORDER);
     return 0;
 }
 
@@ -81,4 +80,3 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     lpMMI->ptMaxTrackSize.x += 20;
     lpMMI->ptMaxTrackSize.y += 50;
 }
-

@@ -9,8 +9,7 @@ void CMainFrame::UpdateTitle()
     const CString path = m_pPictureView ? m_pPictureView->m_strPath : CString();
     if (!path.IsEmpty()) {
         // The same numbers as the counter line under the picture.
-        title.Format("%s %d/%d - Tavilon", path.Mid(path.ReverseFind('/') + 1), m_nCurrent + 1,
-                     m_Pictures.GetSize());
+        title.Format("%s %d/%d - Tavilon", path.Mid(path.ReverseFind('/') + 1), m_nCurrent + 1, m_Pictures.GetSize());
     }
     CString shown;
     GetWindowText(shown);

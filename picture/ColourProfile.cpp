@@ -82,8 +82,9 @@ public:
 
     Transform Get(const PictureProfile& picture, ColourLayout layout, const DisplayColour& display)
     {
-        const std::uint64_t source =
-            !picture.icc.empty() ? HashBytes(picture.icc) : picture.adobeRgb ? kAdobeRgbKey : kSrgbKey;
+        const std::uint64_t source = !picture.icc.empty() ? HashBytes(picture.icc)
+                                     : picture.adobeRgb   ? kAdobeRgbKey
+                                                          : kSrgbKey;
         const std::uint64_t target = display.IsSrgb() ? kSrgbKey : HashBytes(display.Icc());
         const Key key{source, target, layout};
         std::lock_guard<std::mutex> guard(m_lock);
@@ -201,7 +202,7 @@ std::shared_ptr<const DisplayColour> ManagedDisplayColour()
 }
 
 std::shared_ptr<const ColourTransform> FindColourTransform(const PictureProfile& profile, ColourLayout layout,
-                                                          const DisplayColour& display)
+                                                           const DisplayColour& display)
 {
     if (layout == ColourLayout::GrayInBgr && profile.Untagged())
         layout = ColourLayout::Bgr;
@@ -220,6 +221,6 @@ void ApplyColour(const ColourTransform& transform, const BYTE* in, std::size_t i
     if (transform.fast)
         transform.fast->Apply(in, inStride, out, outStride, count, rows);
     else if (transform.library)
-        cmsDoTransformLineStride(transform.library.get(), in, out, count, rows,
-                                 static_cast<cmsUInt32Number>(inStride), static_cast<cmsUInt32Number>(outStride), 0, 0);
+        cmsDoTransformLineStride(transform.library.get(), in, out, count, rows, static_cast<cmsUInt32Number>(inStride),
+                                 static_cast<cmsUInt32Number>(outStride), 0, 0);
 }

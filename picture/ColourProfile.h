@@ -60,7 +60,7 @@ enum class ColourLayout {
 // layout (noted once on standard error) or memory fails. Any thread may use it.
 struct ColourTransform;
 std::shared_ptr<const ColourTransform> FindColourTransform(const PictureProfile& profile, ColourLayout layout,
-                                                          const DisplayColour& display);
+                                                           const DisplayColour& display);
 // Turns rows of count pixels in place, or from in to out (blue, green, red out); an untagged
 // colour or gray picture on an sRGB display is left as it is (in must be out then).
 void ApplyColour(const ColourTransform& transform, const BYTE* in, std::size_t inStride, BYTE* out,

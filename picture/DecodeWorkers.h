@@ -24,8 +24,7 @@ struct DecodeJob {
     enum Kind { Decode, LookOnly };
     DecodeJob(std::string file, const DecodeRequest& decodeRequest, Kind what = Decode)
         : path(std::move(file)), request(decodeRequest), kind(what)
-    {
-    }
+    {}
     DecodeJob(const DecodeJob&) = delete;
     DecodeJob& operator=(const DecodeJob&) = delete;
 
@@ -42,7 +41,7 @@ struct DecodeJob {
     // the next rows.
     std::atomic<bool> abandoned{false};
 
-    DecodedBitmap bitmap;  // null: not decodable, abandoned or not yet decoded
+    DecodedBitmap bitmap;   // null: not decodable, abandoned or not yet decoded
     FileIdentity identity;  // of the file read; all 0 when none could be opened
     FileIdentity current;   // of the file the path names once the read is done; all 0: none
     bool finished = false;  // guarded by the pool

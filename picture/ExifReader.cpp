@@ -22,9 +22,10 @@ bool IsAdobeRgb(ExifData* data)
 {
     if (ExifNumber(data, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE, true) != 0xFFFF)
         return false;
-    const ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_INTEROPERABILITY], EXIF_TAG_INTEROPERABILITY_INDEX);
-    return entry && entry->format == EXIF_FORMAT_ASCII && entry->data && entry->size >= 3 &&
-           entry->data[0] == 'R' && entry->data[1] == '0' && entry->data[2] == '3';
+    const ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_INTEROPERABILITY],
+                                                    EXIF_TAG_INTEROPERABILITY_INDEX);
+    return entry && entry->format == EXIF_FORMAT_ASCII && entry->data && entry->size >= 3 && entry->data[0] == 'R' &&
+           entry->data[1] == '0' && entry->data[2] == '3';
 }
 }  // namespace
 

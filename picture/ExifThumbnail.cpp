@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace {
 struct FrameSize {
     UINT width = 0;
@@ -12,7 +11,10 @@ struct FrameSize {
 
 // A start-of-frame marker: C0 to CF but for C4 (tables), C8 (reserved) and CC (arithmetic
 // conditioning).
-bool IsFrameMarker(BYTE marker) { return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC; }
+bool IsFrameMarker(BYTE marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
 
 // Walks the markers from the start of the image up to the frame; every read stays inside
 // data. The EXIF segment's payload, if any, goes to exif.

@@ -15,5 +15,4 @@ constexpr std::size_t kExifHeadSize = 128 * 1024;
 // head: the first bytes of the file. What its EXIF segment says, with the thumbnail's JPEG
 // bytes left empty when there is none that may be used. Without autoRotate the orientation is
 // 1: the thumbnail is shown as stored, like the picture.
-ExifContents UsableExifThumbnail(const BYTE* head, std::size_t size, UINT cellWidth, UINT cellHeight,
-                                 bool autoRotate);
+ExifContents UsableExifThumbnail(const BYTE* head, std::size_t size, UINT cellWidth, UINT cellHeight, bool autoRotate);

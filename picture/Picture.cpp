@@ -16,20 +16,16 @@ std::uint64_t DefaultBufferLimit()
 }
 
 CPicture::CPicture()
-    : m_nWidth(0), m_nHeight(0), m_nOffsetX(0), m_nOffsetY(0), m_nPosX(0), m_nPosY(0), m_pDC(nullptr),
-      m_pBits(nullptr), m_rcArea(0, 0, 0, 0), m_bPreviewMode(false), m_bActualSize(false), m_nMaxWidth(0),
-      m_nMaxHeight(0), m_mapCache(10), m_nClock(0), m_nCacheSize(4), m_pPanoramaRatio(nullptr),
-      m_bAutoRotate(true), m_nBufferLimit(DefaultBufferLimit()),
+    : m_nWidth(0), m_nHeight(0), m_nOffsetX(0), m_nOffsetY(0), m_nPosX(0), m_nPosY(0), m_pDC(nullptr), m_pBits(nullptr),
+      m_rcArea(0, 0, 0, 0), m_bPreviewMode(false), m_bActualSize(false), m_nMaxWidth(0), m_nMaxHeight(0),
+      m_mapCache(10), m_nClock(0), m_nCacheSize(4), m_pPanoramaRatio(nullptr), m_bAutoRotate(true),
+      m_nBufferLimit(DefaultBufferLimit()),
       // The whole decode of a panorama turned a quarter is kept too when the machine has the
       // memory: touching fresh memory at every show costs half a decode.
       m_Decoder(std::max<std::size_t>(std::size_t{64} << 20, static_cast<std::size_t>(m_nBufferLimit / 8)))
-{
-}
+{}
 
-CPicture::~CPicture()
-{
-    FreeCache();
-}
+CPicture::~CPicture() { FreeCache(); }
 
 void CPicture::Show(const CString& path)
 {
@@ -52,10 +48,7 @@ void CPicture::Show(const CString& path)
     }
 }
 
-bool CPicture::IsPanorama() const
-{
-    return IsPanoramaSize(m_nWidth, m_nHeight, m_bPreviewMode, PanoramaRatio());
-}
+bool CPicture::IsPanorama() const { return IsPanoramaSize(m_nWidth, m_nHeight, m_bPreviewMode, PanoramaRatio()); }
 
 DecodeRequest CPicture::Request(int screenWidth, int screenHeight) const
 {

@@ -23,10 +23,7 @@ struct ErrorManager {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void ErrorExit(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
 
 // Warnings and trace messages are never shown.
 void OutputMessage(j_common_ptr) {}
@@ -256,8 +253,8 @@ DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& reque
             m_ReadBuffer.resize(JpegFileSourceBufferSize);
         static_assert(kExifHeadSize <= JpegFileSourceBufferSize);
         const std::size_t read = std::fread(m_ReadBuffer.data(), 1, kExifHeadSize, file);
-        const ExifContents exif =
-            UsableExifThumbnail(m_ReadBuffer.data(), read, request.maxWidth, request.maxHeight, request.autoRotate);
+        const ExifContents exif = UsableExifThumbnail(m_ReadBuffer.data(), read, request.maxWidth, request.maxHeight,
+                                                      request.autoRotate);
         if (!exif.thumbnail.empty()) {
             // The thumbnail is stored like the picture, turned as the picture's segment says and
             // means the colours the picture's profile does.
@@ -332,8 +329,7 @@ bool PictureDecoder::Decompress(Session& session)
     Prepare(session);
     jpeg_start_decompress(&session.cinfo);
     if (session.components != 3)
-        session.sample = (*session.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&session.cinfo),
-                                                            JPOOL_IMAGE,
+        session.sample = (*session.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&session.cinfo), JPOOL_IMAGE,
                                                             session.width * session.cinfo.output_components, 1);
     session.inverted = session.cinfo.saw_Adobe_marker;
     ChooseColours(session);
@@ -391,15 +387,15 @@ void PictureDecoder::Prepare(Session& session)
     session.rowBytes = std::size_t{session.width} * 3;
     session.decodedBytes = std::uint64_t{session.width} * session.height * 3;
     session.components = cinfo.out_color_components;
-    session.batch =
-        session.components == 3 ? std::min<JDIMENSION>(static_cast<JDIMENSION>(cinfo.rec_outbuf_height), 4) : 1;
+    session.batch = session.components == 3 ? std::min<JDIMENSION>(static_cast<JDIMENSION>(cinfo.rec_outbuf_height), 4)
+                                            : 1;
     bool ready = session.decodedBytes <= request.bufferLimit &&
                  PlanScreenDib(session.width, session.height, request, m_nOrientation);
     session.path = m_Plan.swapped ? RowPath::Turned
                    : !m_Plan.backwardColumns && m_Plan.width == session.width && m_Plan.height == session.height
                        ? RowPath::Direct
                        : RowPath::Band;
-    const std::uint64_t scratch = session.path == RowPath::Turned ? session.decodedBytes
+    const std::uint64_t scratch = session.path == RowPath::Turned   ? session.decodedBytes
                                   : session.path == RowPath::Direct ? 0
                                                                     : session.batch * session.rowBytes + 1;
     if (ready)

@@ -52,7 +52,8 @@ bool CPicture::CachedPlacement(const CString& path, CRect& drawn) const
     int offsetX = 0;
     int offsetY = 0;
     Place(entry->nWidth, entry->nHeight, drawnWidth, drawnHeight, offsetX, offsetY);
-    drawn.SetRect(m_nPosX + offsetX, m_nPosY + offsetY, m_nPosX + offsetX + drawnWidth, m_nPosY + offsetY + drawnHeight);
+    drawn.SetRect(m_nPosX + offsetX, m_nPosY + offsetY, m_nPosX + offsetX + drawnWidth,
+                  m_nPosY + offsetY + drawnHeight);
     return true;
 }
 
@@ -64,9 +65,9 @@ void CPicture::Draw()
 
     BITMAPINFOHEADER header = Dib24Header(static_cast<LONG>(m_nWidth), static_cast<LONG>(m_nHeight));
     HDRAWDIB dib = DrawDibOpen();
-    BOOL drawn = DrawDibDraw(dib, m_pDC->GetSafeHdc(), m_nPosX + m_nOffsetX, m_nPosY + m_nOffsetY,
-                             drawnWidth, drawnHeight, &header, m_pBits, 0, 0,
-                             static_cast<int>(m_nWidth), static_cast<int>(m_nHeight), DDF_HALFTONE);
+    BOOL drawn = DrawDibDraw(dib, m_pDC->GetSafeHdc(), m_nPosX + m_nOffsetX, m_nPosY + m_nOffsetY, drawnWidth,
+                             drawnHeight, &header, m_pBits, 0, 0, static_cast<int>(m_nWidth),
+                             static_cast<int>(m_nHeight), DDF_HALFTONE);
     DrawDibClose(dib);
     if (!drawn)
         DrawFailMark();

@@ -11,8 +11,8 @@ std::shared_ptr<DecodeJob> Submitted(const CString& path, const DecodeRequest& r
 }
 }
 
-bool PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeRequest& request,
-                           const CString& first, const CString& second, const std::function<bool()>& stop)
+bool PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeRequest& request, const CString& first,
+                           const CString& second, const std::function<bool()>& stop)
 {
     std::shared_ptr<DecodeJob> job;
     for (std::shared_ptr<DecodeJob>& slot : m_Slots) {
@@ -30,10 +30,10 @@ bool PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeR
     const bool tracing = Tracing(TraceArea::ReadAhead);
     if (tracing)
         Trace(TraceArea::ReadAhead, "%s: %s",
-              job                        ? "slot used"
-              : picture.IsCached(path)   ? "no slot, cached"
-              : threads                  ? "no slot, decoded now"
-                                         : "no slot, read by the picture",
+              job                      ? "slot used"
+              : picture.IsCached(path) ? "no slot, cached"
+              : threads                ? "no slot, decoded now"
+                                       : "no slot, read by the picture",
               path.GetString());
     if (!job && (!threads || picture.IsCached(path)))
         return true;

@@ -23,8 +23,9 @@ public:
     // read ahead is decoded by a thread too, a file changed since its read is decoded again,
     // and every wait is one in the message loop, given up (false) when stop() holds or a
     // close is asked for. Inline, the picture loads what no slot gives it itself.
-    bool Use(const CString& path, CPicture& picture, const DecodeRequest& request, const CString& first,
-             const CString& second, const std::function<bool()>& stop = [] { return false; });
+    bool Use(
+        const CString& path, CPicture& picture, const DecodeRequest& request, const CString& first,
+        const CString& second, const std::function<bool()>& stop = [] { return false; });
     // After a picture is shown: the slots hold first and second, first wanted first; work for
     // any other picture is abandoned. Pictures in the cache need no slot.
     void Start(const CString& first, const CString& second, const CPicture& picture, const DecodeRequest& request);

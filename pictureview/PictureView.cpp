@@ -74,9 +74,8 @@ void CPictureView::ShowPicture(CString path)
         const HWND self = m_hWnd;
         m_bWaiting = true;
         // Only a modal window inside the wait could have closed the program, and the view.
-        const bool shown = m_ReadAhead.Use(path, picture, request, first, second, [this, self, path] {
-            return !CWnd::FromHandle(self) || m_strPath != path;
-        });
+        const bool shown = m_ReadAhead.Use(path, picture, request, first, second,
+                                           [this, self, path] { return !CWnd::FromHandle(self) || m_strPath != path; });
         if (!CWnd::FromHandle(self))
             return;
         m_bWaiting = false;

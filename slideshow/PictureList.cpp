@@ -17,7 +17,11 @@ namespace {
 class FindHandle {
 public:
     FindHandle(const char* search, _finddata_t* entry) : m_handle(_findfirst(search, entry)) {}
-    ~FindHandle() { if (m_handle != -1) _findclose(m_handle); }
+    ~FindHandle()
+    {
+        if (m_handle != -1)
+            _findclose(m_handle);
+    }
     FindHandle(const FindHandle&) = delete;
     FindHandle& operator=(const FindHandle&) = delete;
     bool IsOpen() const { return m_handle != -1; }
@@ -44,8 +48,8 @@ bool FitsPathLimit(const char* path, size_t length)
 {
     if (length <= kLongestPath)
         return true;
-    std::fprintf(stderr, "Tavilon: \"%s\" is left out: its path is longer than the system allows (%zu bytes).\n",
-                 path, kLongestPath);
+    std::fprintf(stderr, "Tavilon: \"%s\" is left out: its path is longer than the system allows (%zu bytes).\n", path,
+                 kLongestPath);
     return false;
 }
 

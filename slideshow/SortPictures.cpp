@@ -11,7 +11,8 @@ void CMainFrame::SortPictures(int lo, int hi)
 {
     const char* keys = m_PictureKeyText.c_str();
     auto compare = [this, keys](int i, int j) {
-        int order = std::strcmp(keys + m_PictureKeys[static_cast<size_t>(i)], keys + m_PictureKeys[static_cast<size_t>(j)]);
+        int order = std::strcmp(keys + m_PictureKeys[static_cast<size_t>(i)],
+                                keys + m_PictureKeys[static_cast<size_t>(j)]);
         return order != 0 ? order : m_Pictures[i].Compare(m_Pictures[j]);
     };
     // The smaller part is sorted by recursion and the larger one in this loop, so that the depth

@@ -33,10 +33,7 @@ void CPreView::OnDraw(CDC* /*pDC*/)
     DrawPreviews();
 }
 
-int CPreView::FitCells() const
-{
-    return std::max(0, (m_rcClient.Width() - 2 * m_nMargin + m_nGap) / Pitch());
-}
+int CPreView::FitCells() const { return std::max(0, (m_rcClient.Width() - 2 * m_nMargin + m_nGap) / Pitch()); }
 
 int CPreView::PictureOfCell(int cell) const
 {

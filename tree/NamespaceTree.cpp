@@ -201,7 +201,10 @@ int CNamespaceTree::CompareItems(LPARAM data1, LPARAM data2, LPARAM)
     return FAILED(order) ? 0 : static_cast<short>(HRESULT_CODE(order));
 }
 
-BOOL CNamespaceTree::GetSelectedFolderPath(CString& path) { return GetItemFolderPath(m_pTree->GetSelectedItem(), path); }
+BOOL CNamespaceTree::GetSelectedFolderPath(CString& path)
+{
+    return GetItemFolderPath(m_pTree->GetSelectedItem(), path);
+}
 
 BOOL CNamespaceTree::GetItemFolderPath(HTREEITEM item, CString& path)
 {
@@ -243,8 +246,8 @@ void CNamespaceTree::OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult)
     const FolderItemData* record = RecordOf(item.lParam);
     // Filled before: also every collapse.
     const bool filled = (item.state & TVIS_EXPANDEDONCE) != 0;
-    const bool again = filled && info->action == TVE_EXPAND && record && record->parentFolder &&
-                       record->relativeId && !InFileSystem(*record);
+    const bool again = filled && info->action == TVE_EXPAND && record && record->parentFolder && record->relativeId &&
+                       !InFileSystem(*record);
     if (record && (!filled || again)) {
         if (IShellFolder* folder = BindRecord(record)) {
             FillFolder(folder, record->absoluteId, item.hItem);

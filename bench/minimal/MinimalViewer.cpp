@@ -85,8 +85,7 @@ struct Step {
         shown = 1 - shown;
         SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_XRGB8888, pictures[shown].data(), area.w * 4,
                           surface->format->format,
-                          static_cast<Uint8*>(surface->pixels) + area.y * surface->pitch + area.x * 4,
-                          surface->pitch);
+                          static_cast<Uint8*>(surface->pixels) + area.y * surface->pitch + area.x * 4, surface->pitch);
         SDL_UpdateWindowSurfaceRects(window, &area, 1);
     }
 };

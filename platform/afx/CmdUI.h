@@ -18,7 +18,7 @@ public:
     UINT m_nIndex = 0;
     BOOL m_bEnabled = TRUE;  // the answer of the update handler
     int m_nCheck = 0;
-    BOOL m_bHandled = FALSE; // an update handler looked at it
+    BOOL m_bHandled = FALSE;  // an update handler looked at it
 };
 
 class CCmdTarget {

@@ -60,10 +60,7 @@ bool TranslateAccelerator(MSG& msg)
 }
 
 // Control bars go along the top in the order they were made.
-bool IsPlacedBar(CWnd* child)
-{
-    return dynamic_cast<CControlBar*>(child) && (child->GetStyle() & WS_VISIBLE);
-}
+bool IsPlacedBar(CWnd* child) { return dynamic_cast<CControlBar*>(child) && (child->GetStyle() & WS_VISIBLE); }
 }
 
 CFrameWnd::CFrameWnd() = default;
@@ -115,8 +112,7 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
         return FALSE;
     }
     // A view whose creation fails has deleted itself.
-    return view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, AFX_IDW_PANE_FIRST,
-                        pContext);
+    return view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, AFX_IDW_PANE_FIRST, pContext);
 }
 
 void CFrameWnd::RecalcLayout(BOOL)

@@ -17,8 +17,7 @@ class CSplitterWnd : public CWnd {
 public:
     enum ESplitType { splitBox, splitBar, splitIntersection, splitBorder };
 
-    BOOL CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle = WS_CHILD | WS_VISIBLE,
-                      UINT nID = 0xE900);
+    BOOL CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle = WS_CHILD | WS_VISIBLE, UINT nID = 0xE900);
     // Creates the pane of row, col from its run-time class with the given initial size.
     virtual BOOL CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext);
     int IdFromRowCol(int row, int col) const { return static_cast<int>(0xE900 + row * 16 + col); }

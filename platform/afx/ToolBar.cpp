@@ -107,8 +107,7 @@ CToolBar::CToolBar()
               return tool;
           },
           [](const ToolTipTool& tool) { return ToolTipText(static_cast<UINT>(tool.id)); }))
-{
-}
+{}
 
 CToolBar::~CToolBar() = default;
 

@@ -55,8 +55,7 @@ CRect PlaceToolTip(CPoint pointer, CSize size)
 
 ToolTipTracker::ToolTipTracker(CWnd* owner, HitTest hitTest, TextOf textOf)
     : m_owner(owner), m_hitTest(std::move(hitTest)), m_textOf(std::move(textOf))
-{
-}
+{}
 
 ToolTipTracker::~ToolTipTracker() { Close(); }
 

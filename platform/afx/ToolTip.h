@@ -27,7 +27,7 @@ struct ToolTipTool {
 
 class ToolTipTracker {
 public:
-    using HitTest = std::function<ToolTipTool(CPoint)>;     // client point
+    using HitTest = std::function<ToolTipTool(CPoint)>;  // client point
     using TextOf = std::function<CString(const ToolTipTool&)>;
 
     ToolTipTracker(CWnd* owner, HitTest hitTest, TextOf textOf);

@@ -105,7 +105,10 @@ BOOL CTreeCtrl::GetItem(TVITEMA* pItem) const
     return static_cast<BOOL>(::SendMessage(m_hWnd, TVM_GETITEMA, 0, Param(pItem)));
 }
 
-BOOL CTreeCtrl::SetItem(TVITEMA* pItem) { return static_cast<BOOL>(::SendMessage(m_hWnd, TVM_SETITEMA, 0, Param(pItem))); }
+BOOL CTreeCtrl::SetItem(TVITEMA* pItem)
+{
+    return static_cast<BOOL>(::SendMessage(m_hWnd, TVM_SETITEMA, 0, Param(pItem)));
+}
 
 CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 {
@@ -188,8 +191,8 @@ HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* pHitTestInfo) const
 
 HIMAGELIST CTreeCtrl::SetImageList(HIMAGELIST hImageList, int nImageListType)
 {
-    return reinterpret_cast<HIMAGELIST>(::SendMessage(m_hWnd, TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
-                                                      Param(hImageList)));
+    return reinterpret_cast<HIMAGELIST>(
+        ::SendMessage(m_hWnd, TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), Param(hImageList)));
 }
 
 HIMAGELIST CTreeCtrl::GetImageList(int nImageListType) const

@@ -247,7 +247,8 @@ void CTreeCtrl::Tree::ActOnPart()
         step = parts.higher.PtInRect(pointer) ? line : 0;
         break;
     case Part::PageLower:
-        step = parts.track.PtInRect(pointer) && (heldVertical ? pointer.y < parts.thumb.top : pointer.x < parts.thumb.left)
+        step = parts.track.PtInRect(pointer) &&
+                       (heldVertical ? pointer.y < parts.thumb.top : pointer.x < parts.thumb.left)
                    ? -page
                    : 0;
         break;

@@ -309,9 +309,8 @@ void CTreeCtrl::Tree::Sort(Item* parent, const TVSORTCB* sort)
             return sort->lpfnCompare(a->data, b->data, sort->lParam) < 0;
         });
     else
-        std::stable_sort(children.begin(), children.end(), [](const Item* a, const Item* b) {
-            return strcasecmp(a->text.c_str(), b->text.c_str()) < 0;
-        });
+        std::stable_sort(children.begin(), children.end(),
+                         [](const Item* a, const Item* b) { return strcasecmp(a->text.c_str(), b->text.c_str()) < 0; });
     Item* previous = nullptr;
     for (Item* child : children) {
         child->prev = previous;

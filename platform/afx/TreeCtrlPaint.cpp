@@ -62,8 +62,8 @@ int CTreeCtrl::Tree::IconWidth() const
 int CTreeCtrl::Tree::LabelWidth(Item* item)
 {
     if (item->labelWidth < 0)
-        item->labelWidth =
-            measure.GetTextExtent(item->text.c_str(), static_cast<int>(item->text.size())).cx + 2 * kLabelPadding;
+        item->labelWidth = measure.GetTextExtent(item->text.c_str(), static_cast<int>(item->text.size())).cx +
+                           2 * kLabelPadding;
     return item->labelWidth;
 }
 

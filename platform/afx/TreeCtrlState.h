@@ -45,7 +45,7 @@ struct CTreeCtrl::Tree {
     explicit Tree(CTreeCtrl* wnd);
 
     // Items.
-    Item* Find(HTREEITEM handle);  // TVI_ROOT and null give the root
+    Item* Find(HTREEITEM handle);      // TVI_ROOT and null give the root
     Item* FindItem(HTREEITEM handle);  // real items only
     static bool Expanded(const Item* item) { return (item->state & TVIS_EXPANDED) != 0; }
     static int Rows(const Item* item) { return 1 + (Expanded(item) ? item->childRows : 0); }

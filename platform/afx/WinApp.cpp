@@ -52,7 +52,6 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 
 HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return LoadCursorResource(nIDResource); }
 
-
 CWinApp* AfxGetApp() { return g_app; }
 
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }

@@ -13,15 +13,27 @@
 struct InputEvent {
     // FocusLost: another window of the display took the keyboard, and with it the pointer.
     // DisplayProfileChanged: DisplayProfile() has another answer now.
-    enum Type { None, KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Wheel, Close, FocusLost, DisplayProfileChanged };
+    enum Type {
+        None,
+        KeyDown,
+        KeyUp,
+        Char,
+        MouseMove,
+        ButtonDown,
+        ButtonUp,
+        Wheel,
+        Close,
+        FocusLost,
+        DisplayProfileChanged
+    };
     enum Button { Left = 1, Middle = 2, Right = 3 };
 
     Type type = None;
-    UINT key = 0;         // virtual-key code for KeyDown and KeyUp
-    UINT character = 0;   // Char: the byte typed (text input)
-    int button = 0;       // ButtonDown, ButtonUp
-    CPoint point;         // screen position of mouse events
-    int wheelDelta = 0;   // Wheel: 120 per notch, positive away from the user
+    UINT key = 0;        // virtual-key code for KeyDown and KeyUp
+    UINT character = 0;  // Char: the byte typed (text input)
+    int button = 0;      // ButtonDown, ButtonUp
+    CPoint point;        // screen position of mouse events
+    int wheelDelta = 0;  // Wheel: 120 per notch, positive away from the user
 };
 
 // A cursor image: ARGB pixels (alpha 0 transparent) and its hot spot.

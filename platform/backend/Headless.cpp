@@ -27,8 +27,7 @@ std::vector<int> AnswersOf(UINT type)
 
 HeadlessBackend::HeadlessBackend(int width, int height)
     : m_width(std::max(width, 1)), m_height(std::max(height, 1)), m_framebuffer(m_width, m_height)
-{
-}
+{}
 
 bool HeadlessBackend::NextEvent(InputEvent& event, int timeoutMs)
 {

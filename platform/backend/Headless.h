@@ -43,12 +43,12 @@ public:
     // Input, in the order given; points are screen coordinates. Buttons: InputEvent::Left...
     void KeyDown(UINT virtualKey);  // again while the key is down: an auto-repeat
     void KeyUp(UINT virtualKey);
-    void Key(UINT virtualKey);        // down and up
-    void Type(const char* text);      // one Char event a byte
+    void Key(UINT virtualKey);    // down and up
+    void Type(const char* text);  // one Char event a byte
     void MouseMove(CPoint point);
     void ButtonDown(int button, CPoint point);
     void ButtonUp(int button, CPoint point);
-    void Click(int button, CPoint point);  // move, down, up
+    void Click(int button, CPoint point);   // move, down, up
     void Wheel(CPoint point, int notches);  // positive: away from the user
     void Close();                           // the window manager's close
     void Inject(const InputEvent& event) { m_events.push_back(event); }

@@ -58,8 +58,8 @@ bool WindowManagerRuns(Display* display)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                          &type, &format, &count, &after, &data);
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data);
     const bool runs = status == Success && type == XA_WINDOW && format == 32 && count == 1;
     if (data)
         XFree(data);
@@ -97,8 +97,8 @@ void SetX11Names(const X11Window& x11, const std::string& utf8, const std::strin
 void SetIcon(SDL_Window* window)
 {
     // SDL copies the pixels, so the surface may borrow the table.
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(kIconArgb), kIconSize,
-                                                           kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(kIconArgb), kIconSize, kIconSize,
+                                                           32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!icon)
         return;
     SDL_SetWindowIcon(window, icon);
@@ -122,8 +122,8 @@ int ReportXError(Display* display, XErrorEvent* error)
     const std::string number = std::to_string(error->request_code);
     char request[256];
     XGetErrorDatabaseText(display, "XRequest", number.c_str(), number.c_str(), request, sizeof request);
-    std::fprintf(stderr, "Tavilon: the X server refused a request (%s, in %s); later ones are not reported.\n",
-                 what, request);
+    std::fprintf(stderr, "Tavilon: the X server refused a request (%s, in %s); later ones are not reported.\n", what,
+                 request);
     return 0;
 }
 
@@ -388,8 +388,8 @@ void SdlBackend::Wake()
 void SdlBackend::Translate(const SDL_Event& sdlEvent)
 {
     m_otherWindows.Saw(sdlEvent);
-    if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                             sdlEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    if (sdlEvent.type == SDL_WINDOWEVENT &&
+        (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED || sdlEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
         Redraw();
     } else if (sdlEvent.type == SDL_SYSWMEVENT) {
         if (!m_x11Profile || sdlEvent.syswm.msg->subsystem != SDL_SYSWM_X11 ||

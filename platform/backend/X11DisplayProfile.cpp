@@ -24,8 +24,8 @@ std::vector<std::uint8_t> X11DisplayProfile::Read() const
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(m_display, m_root, m_atom, 0, kLargestProfileWords, False,
-                                          AnyPropertyType, &type, &format, &count, &after, &data);
+    const int status = XGetWindowProperty(m_display, m_root, m_atom, 0, kLargestProfileWords, False, AnyPropertyType,
+                                          &type, &format, &count, &after, &data);
     std::vector<std::uint8_t> profile;
     if (status == Success && format == 8 && after == 0 && data)
         profile.assign(data, data + count);

@@ -20,7 +20,8 @@ public:
     enum Cause { none, genericException, fileNotFound, badPath, accessDenied, removeCurrentDir, sharingViolation };
 
     CFileException(int cause = none, int osError = 0, const char* fileName = "")
-        : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
+        : m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
+    {}
 
     const char* what() const noexcept override { return "file exception"; }
 

@@ -11,7 +11,11 @@ public:
     CPoint(int x0, int y0) : POINT{x0, y0} {}
     CPoint(POINT p) : POINT(p) {}
 
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void Offset(int dx, int dy)
+    {
+        x += dx;
+        y += dy;
+    }
     bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
     CPoint operator+(const POINT& o) const { return CPoint(x + o.x, y + o.y); }
     CPoint operator-(const POINT& o) const { return CPoint(x - o.x, y - o.y); }
@@ -40,11 +44,29 @@ public:
     bool IsRectEmpty() const { return right <= left || bottom <= top; }
     bool PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void OffsetRect(int dx, int dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     void OffsetRect(POINT p) { OffsetRect(p.x, p.y); }
-    void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    void InflateRect(int dx, int dy)
+    {
+        left -= dx;
+        right += dx;
+        top -= dy;
+        bottom += dy;
+    }
 
     // The intersection; empty rectangles become (0, 0, 0, 0) as the framework's do.
     BOOL IntersectRect(const RECT& a, const RECT& b)

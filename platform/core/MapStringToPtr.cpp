@@ -16,10 +16,7 @@ BOOL CMapStringToPtr::Lookup(const char* key, void*& value) const
     return TRUE;
 }
 
-POSITION CMapStringToPtr::GetStartPosition() const
-{
-    return m_map.empty() ? nullptr : ToPosition(*m_map.begin());
-}
+POSITION CMapStringToPtr::GetStartPosition() const { return m_map.empty() ? nullptr : ToPosition(*m_map.begin()); }
 
 void CMapStringToPtr::GetNextAssoc(POSITION& pos, CString& key, void*& value) const
 {

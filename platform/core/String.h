@@ -28,15 +28,47 @@ public:
     char operator[](int i) const { return GetAt(i); }
     void SetAt(int i, char ch) { m_s[static_cast<size_t>(i)] = ch; }
 
-    CString& operator=(const char* s) { m_s = s ? s : ""; return *this; }
-    CString& operator+=(const CString& o) { m_s += o.m_s; return *this; }
-    CString& operator+=(const char* s) { if (s) m_s += s; return *this; }
-    CString& operator+=(char ch) { m_s += ch; return *this; }
+    CString& operator=(const char* s)
+    {
+        m_s = s ? s : "";
+        return *this;
+    }
+    CString& operator+=(const CString& o)
+    {
+        m_s += o.m_s;
+        return *this;
+    }
+    CString& operator+=(const char* s)
+    {
+        if (s)
+            m_s += s;
+        return *this;
+    }
+    CString& operator+=(char ch)
+    {
+        m_s += ch;
+        return *this;
+    }
 
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
-    friend CString operator+(const CString& a, const char* b) { CString r(a); r += b; return r; }
-    friend CString operator+(const char* a, const CString& b) { CString r(a); r += b; return r; }
-    friend CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
+    friend CString operator+(const CString& a, const char* b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const char* a, const CString& b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const CString& a, char b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
 
     int Compare(const char* s) const { return std::strcmp(m_s.c_str(), s ? s : ""); }
     int CompareNoCase(const char* s) const;

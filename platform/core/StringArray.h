@@ -18,8 +18,16 @@ public:
     CString& operator[](int i) { return ElementAt(i); }
     void SetAt(int i, const CString& s) { ElementAt(i) = s; }
 
-    int Add(const CString& s) { m_items.push_back(s); return GetUpperBound(); }
-    int Add(CString&& s) { m_items.push_back(std::move(s)); return GetUpperBound(); }
+    int Add(const CString& s)
+    {
+        m_items.push_back(s);
+        return GetUpperBound();
+    }
+    int Add(CString&& s)
+    {
+        m_items.push_back(std::move(s));
+        return GetUpperBound();
+    }
     void RemoveAt(int i, int count = 1) { m_items.erase(m_items.begin() + i, m_items.begin() + i + count); }
     void RemoveAll() { m_items.clear(); }
 

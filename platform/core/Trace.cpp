@@ -47,7 +47,10 @@ unsigned ParseTraceAreas(const char* value)
     return areas;
 }
 
-void StartTrace() { trace_detail::g_areas.store(ParseTraceAreas(std::getenv("TAVILON_DEBUG")), std::memory_order_relaxed); }
+void StartTrace()
+{
+    trace_detail::g_areas.store(ParseTraceAreas(std::getenv("TAVILON_DEBUG")), std::memory_order_relaxed);
+}
 
 void Trace(TraceArea area, const char* format, ...)
 {

@@ -21,7 +21,10 @@ namespace trace_detail {
 extern std::atomic<unsigned> g_areas;
 }
 
-inline bool Tracing(TraceArea area) { return (trace_detail::g_areas.load(std::memory_order_relaxed) & static_cast<unsigned>(area)) != 0; }
+inline bool Tracing(TraceArea area)
+{
+    return (trace_detail::g_areas.load(std::memory_order_relaxed) & static_cast<unsigned>(area)) != 0;
+}
 
 // One line of the area, formatted as printf does; written at once, so that the lines of
 // several threads do not mix.

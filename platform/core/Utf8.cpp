@@ -5,9 +5,11 @@
 char32_t NextCharacter(const unsigned char*& text, const unsigned char* end)
 {
     unsigned char lead = *text;
-    int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                : 0;
+    int length = lead < 0x80                    ? 1
+                 : lead >= 0xC2 && lead <= 0xDF ? 2
+                 : lead >= 0xE0 && lead <= 0xEF ? 3
+                 : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                : 0;
     if (length <= 1 || end - text < length) {
         ++text;
         return lead;

@@ -55,8 +55,8 @@ public:
         std::string folder = FolderOf(target);
         RemoveAbandonedTemporaries(folder, IsTemporaryName);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string temporary =
-                folder + "/" + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter);
+            std::string temporary = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" +
+                                    std::to_string(++counter);
             Descriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
             if (!out.valid()) {
                 if (errno == EEXIST)

@@ -54,10 +54,7 @@ Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
     return *this;
 }
 
-bool Descriptor::Close()
-{
-    return close(Release()) == 0;
-}
+bool Descriptor::Close() { return close(Release()) == 0; }
 
 int Descriptor::Release()
 {
@@ -144,8 +141,7 @@ bool RenameWithoutReplacing(const char* from, const char* to)
     return true;
 }
 
-AtomicFile::AtomicFile(Descriptor temporary, std::string path)
-    : m_file(std::move(temporary)), m_path(std::move(path))
+AtomicFile::AtomicFile(Descriptor temporary, std::string path) : m_file(std::move(temporary)), m_path(std::move(path))
 {
     // The lock belongs to the open file, which this second descriptor keeps open after the
     // first is closed, until the temporary is in place or gone.

@@ -17,10 +17,7 @@ constexpr std::time_t kAbandonedAfter = 60;
 
 }
 
-bool LockTemporary(int fd)
-{
-    return flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
+bool LockTemporary(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 void RemoveAbandonedTemporaries(const std::string& folder, bool (*isTemporary)(std::string_view name))
 {

@@ -66,8 +66,7 @@ CDC::CDC() : m_font(StockObject(SYSTEM_FONT)), m_pen(StockObject(BLACK_PEN)) {}
 CDC::CDC(Surface* surface, CPoint origin, CRect clip)
     : m_surface(surface), m_origin(origin), m_clip(clip), m_font(StockObject(SYSTEM_FONT)),
       m_pen(StockObject(BLACK_PEN))
-{
-}
+{}
 
 CDC::~CDC() = default;
 
@@ -220,8 +219,8 @@ BOOL CDC::LineTo(int x, int y)
         last = std::min(last, length);
         for (long long i = first; i < last; ++i) {
             const long long along = start + step * i;
-            const long long across =
-                other + otherStep * static_cast<long long>((Wide(2) * i * rise + length - 1) / (Wide(2) * length));
+            const long long across = other + otherStep * static_cast<long long>((Wide(2) * i * rise + length - 1) /
+                                                                                (Wide(2) * length));
             const long long px = alongX ? along : across;
             const long long py = alongX ? across : along;
             if (px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom)

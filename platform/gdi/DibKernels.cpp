@@ -67,14 +67,14 @@ void ReduceRowPlain(std::uint16_t* sums, const std::uint8_t* bgr, const ReduceGr
         const std::uint8_t* s = bgr + (p < 2 ? group.low : group.high) + step;
         const std::uint8_t* w = group.weights;
         for (int c = 0; c < 3; ++c)
-            sums[4 * k + c] =
-                static_cast<std::uint16_t>(w[2 * p] * s[c] + w[2 * p + 1] * s[3 + c] + w[8 + 2 * p] * s[6 + c]);
+            sums[4 * k + c] = static_cast<std::uint16_t>(w[2 * p] * s[c] + w[2 * p + 1] * s[3 + c] +
+                                                         w[8 + 2 * p] * s[6 + c]);
         sums[4 * k + 3] = 0;
     }
 }
 
-void ReduceRowsPlain(std::uint16_t* const* sums, const std::uint8_t* const* bgr, std::size_t,
-                     const ReduceGroup* groups, std::size_t count, const std::uint8_t* const*)
+void ReduceRowsPlain(std::uint16_t* const* sums, const std::uint8_t* const* bgr, std::size_t, const ReduceGroup* groups,
+                     std::size_t count, const std::uint8_t* const*)
 {
     for (int r = 0; r < 2; ++r)
         ReduceRowPlain(sums[r], bgr[r], groups, count);
@@ -102,12 +102,12 @@ const DibKernels kPlain{"plain", BlendRowsPlain, ResampleRowPlain, ConvertRowPla
 
 #if TAVILON_X86_KERNELS
 // The pixels left over after the last whole block of a SIMD loop.
-void FinishRow(std::uint32_t* out, const std::uint16_t* sums, const int* first, const std::uint16_t* weights,
-               int taps, std::size_t done, std::size_t count)
+void FinishRow(std::uint32_t* out, const std::uint16_t* sums, const int* first, const std::uint16_t* weights, int taps,
+               std::size_t done, std::size_t count)
 {
     if (done < count)
-        ResampleRowPlain(out + done, sums, first + done, weights + done / 4 * static_cast<std::size_t>(taps) * 16,
-                         taps, count - done);
+        ResampleRowPlain(out + done, sums, first + done, weights + done / 4 * static_cast<std::size_t>(taps) * 16, taps,
+                         count - done);
 }
 
 void FinishBlend(std::uint16_t* sums, const std::uint8_t* const* rows, const std::int16_t* weights, int taps,
@@ -180,9 +180,9 @@ inline __m128i PairSse2(const std::uint16_t* even, const std::uint16_t* odd, con
 {
     __m128i total = _mm_set1_epi16(static_cast<std::int16_t>(RoundingStart(Taps > 0 ? Taps : taps)));
     if constexpr (Taps == 3) {
-        total = _mm_add_epi16(_mm_add_epi16(total, TapPairSse2(even, odd, weights)),
-                              _mm_add_epi16(TapPairSse2(even + 3, odd + 3, weights + 16),
-                                            TapPairSse2(even + 6, odd + 6, weights + 32)));
+        total = _mm_add_epi16(
+            _mm_add_epi16(total, TapPairSse2(even, odd, weights)),
+            _mm_add_epi16(TapPairSse2(even + 3, odd + 3, weights + 16), TapPairSse2(even + 6, odd + 6, weights + 32)));
     } else {
         for (int t = 0; t < (Taps > 0 ? Taps : taps); ++t)
             total = _mm_add_epi16(total, TapPairSse2(even + 3 * t, odd + 3 * t, weights + 16 * t));
@@ -288,9 +288,9 @@ TAVILON_AVX2 inline __m256i QuadAvx2(const std::uint16_t* sums, const int* first
     const std::uint16_t* pixel[4] = {sums + first[0], sums + first[1], sums + first[2], sums + first[3]};
     __m256i total = _mm256_set1_epi16(static_cast<std::int16_t>(RoundingStart(Taps > 0 ? Taps : taps)));
     if constexpr (Taps == 3) {
-        total = _mm256_add_epi16(_mm256_add_epi16(total, TapQuadAvx2(pixel, 0, weights)),
-                                 _mm256_add_epi16(TapQuadAvx2(pixel, 3, weights + 16),
-                                                  TapQuadAvx2(pixel, 6, weights + 32)));
+        total = _mm256_add_epi16(
+            _mm256_add_epi16(total, TapQuadAvx2(pixel, 0, weights)),
+            _mm256_add_epi16(TapQuadAvx2(pixel, 3, weights + 16), TapQuadAvx2(pixel, 6, weights + 32)));
     } else {
         for (int t = 0; t < (Taps > 0 ? Taps : taps); ++t)
             total = _mm256_add_epi16(total, TapQuadAvx2(pixel, 3 * t, weights + 16 * t));
@@ -336,8 +336,8 @@ TAVILON_AVX2 void ConvertRowAvx2(std::uint32_t* out, const std::uint8_t* bgr, st
                                  const std::uint8_t* ahead)
 {
     const __m256i spread = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
-    const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4,
-                                           5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
+                                           -1, 6, 7, 8, -1, 9, 10, 11, -1);
     std::size_t i = 0;
     // Each load takes 32 bytes for 24, so the last pixels go the plain way.
     for (; i + 11 <= count; i += 8) {
@@ -408,8 +408,8 @@ struct GroupFilterAvx2 {
 
 TAVILON_AVX2 inline GroupFilterAvx2 GroupFilter(const ReduceGroup& group)
 {
-    const __m256i weights =
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(group.weights)));
+    const __m256i weights = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.weights)));
     const ReduceControl& control = kReduceControls[static_cast<std::size_t>(group.steps)];
     return {_mm256_shuffle_epi8(weights, _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadPairs.data()))),
             _mm256_shuffle_epi8(weights, _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadThirds.data()))),

@@ -20,8 +20,8 @@ struct AxisFilter {
 };
 
 // No weight exceeds largest: what a pixel's weight loses goes to a neighbour it also covers.
-void BuildAxisFilter(AxisFilter& filter, long long source, long long dest, long long from, long long to,
-                     bool average, int shift, std::uint32_t largest)
+void BuildAxisFilter(AxisFilter& filter, long long source, long long dest, long long from, long long to, bool average,
+                     int shift, std::uint32_t largest)
 {
     const auto count = static_cast<size_t>(to - from);
     filter.first.resize(count);
@@ -74,7 +74,7 @@ const std::uint8_t* SourceRow(const DibSource& source, long long row)
 struct Scratch {
     AxisFilter horizontal;
     AxisFilter vertical;
-    std::vector<int> first;  // where each destination pixel's sums begin
+    std::vector<int> first;                    // where each destination pixel's sums begin
     std::vector<std::uint16_t> columnWeights;  // laid out as the kernel takes them
     std::vector<std::int16_t> rowWeights;
     std::vector<std::uint16_t> sums;

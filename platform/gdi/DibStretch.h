@@ -7,16 +7,16 @@
 
 struct DibSource {
     const std::uint8_t* bits;
-    long long stride;     // bytes per stored row, padding included
-    long long rows;       // stored rows of the whole bitmap
-    long long x, y;       // the source rectangle, y counted from the picture's top
+    long long stride;  // bytes per stored row, padding included
+    long long rows;    // stored rows of the whole bitmap
+    long long x, y;    // the source rectangle, y counted from the picture's top
     long long width, height;
 };
 
 struct DibTarget {
     long long x, y;  // the destination rectangle in surface coordinates
     long long width, height;
-    CRect visible;   // the part of it that is drawn, within the surface
+    CRect visible;  // the part of it that is drawn, within the surface
 };
 
 // With average set a reduction averages every source pixel under a destination pixel by

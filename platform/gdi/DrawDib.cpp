@@ -19,8 +19,7 @@ bool UsableSource(const BITMAPINFOHEADER& header, int xSrc, int ySrc, int dxSrc,
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biBitCount != 24 || header.biCompression != BI_RGB ||
         header.biWidth <= 0 || header.biHeight <= 0)
         return false;
-    if (xSrc < 0 || ySrc < 0 || dxSrc <= 0 || dySrc <= 0 ||
-        static_cast<long long>(xSrc) + dxSrc > header.biWidth ||
+    if (xSrc < 0 || ySrc < 0 || dxSrc <= 0 || dySrc <= 0 || static_cast<long long>(xSrc) + dxSrc > header.biWidth ||
         static_cast<long long>(ySrc) + dySrc > header.biHeight)
         return false;
     const long long stride = (24LL * header.biWidth + 31) / 32 * 4;

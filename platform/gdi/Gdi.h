@@ -81,9 +81,9 @@ struct BITMAPINFOHEADER {
 using LPBITMAPINFOHEADER = BITMAPINFOHEADER*;
 constexpr DWORD BI_RGB = 0;
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, const char* faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, const char* faceName);
 // The one kind of font the program writes with: upright, variable pitch, sans.
 HFONT CreateSansFont(int height, int weight, const char* faceName);
 HPEN CreatePen(int style, int width, COLORREF color);

@@ -122,9 +122,8 @@ void Surface::ForgetFills(const CRect& changed)
                                CRect(was.left, touched.bottom, was.right, was.bottom),
                                CRect(was.left, touched.top, touched.left, touched.bottom),
                                CRect(touched.right, touched.top, was.right, touched.bottom)};
-        const CRect* largest = std::max_element(std::begin(parts), std::end(parts), [](const CRect& a, const CRect& b) {
-            return Area(a) < Area(b);
-        });
+        const CRect* largest = std::max_element(std::begin(parts), std::end(parts),
+                                                [](const CRect& a, const CRect& b) { return Area(a) < Area(b); });
         if (Area(*largest) <= 0) {
             it = m_fills.erase(it);
             continue;

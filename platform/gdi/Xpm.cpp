@@ -15,7 +15,7 @@ bool ParseHexColour(const char* text, std::uint32_t& pixel)
     pixel = 0;
     for (int i = 1; i < 7; ++i) {
         char c = text[i];
-        int digit = c >= '0' && c <= '9' ? c - '0'
+        int digit = c >= '0' && c <= '9'   ? c - '0'
                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                            : -1;
@@ -37,9 +37,8 @@ bool ParseXpm(const char* const* lines, XpmImage& image)
     int colours = 0;
     int charsPerPixel = 0;
     char rest = 0;
-    if (std::sscanf(lines[0], "%d %d %d %d %c", &width, &height, &colours, &charsPerPixel, &rest) != 4 ||
-        width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || colours <= 0 || colours > 256 ||
-        charsPerPixel != 1)
+    if (std::sscanf(lines[0], "%d %d %d %d %c", &width, &height, &colours, &charsPerPixel, &rest) != 4 || width <= 0 ||
+        height <= 0 || width > kMaxSide || height > kMaxSide || colours <= 0 || colours > 256 || charsPerPixel != 1)
         return false;
 
     struct Entry {

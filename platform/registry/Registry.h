@@ -59,8 +59,8 @@ constexpr DWORD REG_DWORD = 4;
 // Opens an existing key: one that has a section of its own or below it.
 LSTATUS RegOpenKeyExA(HKEY parent, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
 // Opens the key, adding its section to the file when it has none.
-LSTATUS RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                        REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
+LSTATUS RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
+                        LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
 LSTATUS RegCloseKey(HKEY key);
 // With data null, *size receives the value's size; a buffer smaller than the value gives
 // ERROR_MORE_DATA with the size needed in *size. A null or empty name is the key's default value.

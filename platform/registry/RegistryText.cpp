@@ -17,10 +17,7 @@ std::string_view WithoutCarriageReturn(std::string_view text)
     return text;
 }
 
-bool IsBlank(std::string_view text)
-{
-    return WithoutCarriageReturn(text).empty();
-}
+bool IsBlank(std::string_view text) { return WithoutCarriageReturn(text).empty(); }
 
 int HexDigit(char c)
 {
@@ -326,10 +323,7 @@ void RegistryText::EnsureHeader()
     m_lines.insert(m_lines.begin(), {header, Line{}});
 }
 
-bool RegistryText::IsValidName(std::string_view name)
-{
-    return name.find_first_of("\r\n") == std::string_view::npos;
-}
+bool RegistryText::IsValidName(std::string_view name) { return name.find_first_of("\r\n") == std::string_view::npos; }
 
 bool RegistryText::IsValidKey(std::string_view key)
 {

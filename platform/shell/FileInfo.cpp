@@ -9,14 +9,21 @@ namespace {
 ShellIcon IconOf(ItemKind kind, bool open)
 {
     switch (kind) {
-    case ItemKind::Home: return ShellIconHome;
-    case ItemKind::Desktop: return ShellIconDesktop;
-    case ItemKind::Pictures: return ShellIconPictures;
-    case ItemKind::Computer: return ShellIconComputer;
-    case ItemKind::Network: return ShellIconNetwork;
+    case ItemKind::Home:
+        return ShellIconHome;
+    case ItemKind::Desktop:
+        return ShellIconDesktop;
+    case ItemKind::Pictures:
+        return ShellIconPictures;
+    case ItemKind::Computer:
+        return ShellIconComputer;
+    case ItemKind::Network:
+        return ShellIconNetwork;
     case ItemKind::FileSystemRoot:
-    case ItemKind::Volume: return ShellIconDrive;
-    case ItemKind::Folder: break;
+    case ItemKind::Volume:
+        return ShellIconDrive;
+    case ItemKind::Folder:
+        break;
     }
     return open ? ShellIconOpenFolder : ShellIconFolder;
 }
@@ -59,15 +66,14 @@ void RegisterShellIcons(const char* const* const* images)
 
 const char* const* ShellIconImage(int index)
 {
-    return g_systemImageList.images && index >= 0 && index < ShellIconCount ? g_systemImageList.images[index]
-                                                                               : nullptr;
+    return g_systemImageList.images && index >= 0 && index < ShellIconCount ? g_systemImageList.images[index] : nullptr;
 }
 
 HIMAGELIST ShellSystemImageList()
 {
     if (!g_systemImageList.list) {
-        g_systemImageList.list =
-            ImageList_Create(kShellIconSize, kShellIconSize, ILC_COLOR32 | ILC_MASK, ShellIconCount, 0);
+        g_systemImageList.list = ImageList_Create(kShellIconSize, kShellIconSize, ILC_COLOR32 | ILC_MASK,
+                                                  ShellIconCount, 0);
         for (int i = 0; i < ShellIconCount && ShellIconImage(i); ++i)
             ImageList_AddXpm(g_systemImageList.list, ShellIconImage(i));
     }

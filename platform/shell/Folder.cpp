@@ -15,9 +15,12 @@ bool Holds(const FolderPlace& place, ItemKind kind)
     case FolderKind::Desktop:
         return kind == ItemKind::Home || kind == ItemKind::Desktop || kind == ItemKind::Pictures ||
                kind == ItemKind::Computer || kind == ItemKind::Network;
-    case FolderKind::Computer: return kind == ItemKind::FileSystemRoot || kind == ItemKind::Volume;
-    case FolderKind::Network: return false;
-    case FolderKind::FileSystem: return kind == ItemKind::Folder;
+    case FolderKind::Computer:
+        return kind == ItemKind::FileSystemRoot || kind == ItemKind::Volume;
+    case FolderKind::Network:
+        return false;
+    case FolderKind::FileSystem:
+        return kind == ItemKind::Folder;
     }
     return false;
 }
@@ -30,9 +33,12 @@ bool ReadChild(const FolderPlace& place, LPCITEMIDLIST item, ItemView& view)
 FolderPlace PlaceOf(const FolderPlace& parent, const ItemView& view)
 {
     switch (view.kind) {
-    case ItemKind::Computer: return {FolderKind::Computer, "", false};
-    case ItemKind::Network: return {FolderKind::Network, "", false};
-    default: return {FolderKind::FileSystem, ChildPath(parent.path, view), (view.flags & kItemRemote) != 0};
+    case ItemKind::Computer:
+        return {FolderKind::Computer, "", false};
+    case ItemKind::Network:
+        return {FolderKind::Network, "", false};
+    default:
+        return {FolderKind::FileSystem, ChildPath(parent.path, view), (view.flags & kItemRemote) != 0};
     }
 }
 

@@ -77,14 +77,22 @@ bool HasPath(ItemKind kind) { return kind != ItemKind::Computer && kind != ItemK
 std::string_view DisplayName(const ItemView& view)
 {
     switch (view.kind) {
-    case ItemKind::Home: return "Home";
-    case ItemKind::Desktop: return "Desktop";
-    case ItemKind::Pictures: return "Pictures";
-    case ItemKind::Computer: return "Computer";
-    case ItemKind::Network: return "Network";
-    case ItemKind::FileSystemRoot: return "File System";
-    case ItemKind::Volume: return view.name;
-    case ItemKind::Folder: break;
+    case ItemKind::Home:
+        return "Home";
+    case ItemKind::Desktop:
+        return "Desktop";
+    case ItemKind::Pictures:
+        return "Pictures";
+    case ItemKind::Computer:
+        return "Computer";
+    case ItemKind::Network:
+        return "Network";
+    case ItemKind::FileSystemRoot:
+        return "File System";
+    case ItemKind::Volume:
+        return view.name;
+    case ItemKind::Folder:
+        break;
     }
     return view.text;
 }

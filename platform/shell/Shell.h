@@ -160,8 +160,7 @@ struct SHFILEINFOA {
 // With SHGFI_SYSICONINDEX: the handle of the system image list, and in psfi->iIcon the index
 // of the icon of pszPath (an absolute ID list with SHGFI_PIDL; "/" or "C:\" name the file
 // system's root). 0 for any other request.
-DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFOA* psfi, UINT cbFileInfo,
-                         UINT uFlags);
+DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFOA* psfi, UINT cbFileInfo, UINT uFlags);
 
 // The file-system path of an absolute ID list, whole whatever its length (Linux paths run past
 // MAX_PATH, so it is given as a string); FALSE, with path unchanged, for virtual folders.

@@ -139,7 +139,7 @@ UINT ButtonKey(int button)
 
 UINT ButtonMessage(int button, bool down)
 {
-    const UINT first = button == InputEvent::Left ? WM_LBUTTONDOWN
+    const UINT first = button == InputEvent::Left    ? WM_LBUTTONDOWN
                        : button == InputEvent::Right ? WM_RBUTTONDOWN
                                                      : WM_MBUTTONDOWN;
     return down ? first : first + 1;

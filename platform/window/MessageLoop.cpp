@@ -77,8 +77,7 @@ void PresentChanges()
             long long pixels = 0;
             for (const CRect& area : changed)
                 pixels += static_cast<long long>(area.Width()) * area.Height();
-            Trace(TraceArea::Present, "%zu areas, %lld pixels in %.1f ms", changed.size(), pixels,
-                  TraceMsSince(begun));
+            Trace(TraceArea::Present, "%zu areas, %lld pixels in %.1f ms", changed.size(), pixels, TraceMsSince(begun));
         }
     }
     WindowSystem::UpdateCursor();

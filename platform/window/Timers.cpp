@@ -44,9 +44,9 @@ namespace WindowSystem {
 void KillTimersOf(HWND window)
 {
     auto& timers = TheWindowState().timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [&](const WindowTimer& timer) { return timer.window == window; }),
-                 timers.end());
+    timers.erase(
+        std::remove_if(timers.begin(), timers.end(), [&](const WindowTimer& timer) { return timer.window == window; }),
+        timers.end());
 }
 
 std::uint64_t NextTimerDue()

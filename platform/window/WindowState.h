@@ -40,9 +40,9 @@ struct ClickMemory {
 };
 
 struct WindowState {
-    std::unordered_set<const CWnd*> live;      // the objects of live windows
+    std::unordered_set<const CWnd*> live;     // the objects of live windows
     std::unordered_map<HWND, CWnd*> handles;  // never reused, so a stale handle finds nothing
-    std::vector<CWnd*> topLevel;  // bottom of the z-order first, in creation order
+    std::vector<CWnd*> topLevel;              // bottom of the z-order first, in creation order
     std::deque<QueuedMessage> queue;
     std::deque<InputEvent> pendingInput;  // taken from the backend, not yet translated
     std::deque<std::function<void()>> idleTasks;
@@ -50,10 +50,10 @@ struct WindowState {
     std::vector<MSG> handling;  // messages being handled, innermost last
     CWnd* focus = nullptr;
     CWnd* capture = nullptr;
-    KeyState keys{};          // as of the message being handled
-    KeyState physicalKeys{};  // as the latest input left them
-    KeyState swallowed{};     // keys and buttons pressed into a modal popup, until released
-    bool swallowCharacters = false;  // the text of a key pressed into a modal popup
+    KeyState keys{};                               // as of the message being handled
+    KeyState physicalKeys{};                       // as the latest input left them
+    KeyState swallowed{};                          // keys and buttons pressed into a modal popup, until released
+    bool swallowCharacters = false;                // the text of a key pressed into a modal popup
     std::array<std::uint64_t, 256> swallowedAt{};  // when each swallowed key last went down
     CPoint cursorPos;
     ClickMemory lastClick;
@@ -66,7 +66,7 @@ struct WindowState {
     std::function<CWnd*()> mainWindowSource;
     int showCursorCount = 0;
     std::uint64_t lastPresent = 0;  // backend clock
-    HCURSOR cursor = nullptr;  // null: the arrow
+    HCURSOR cursor = nullptr;       // null: the arrow
 };
 
 WindowState& TheWindowState();
@@ -77,7 +77,7 @@ inline HWND HandleOf(const CWnd* wnd) { return wnd ? wnd->m_hWnd : nullptr; }
 namespace WindowSystem {
 void EnsureStarted();
 void MarkForPaint(CWnd* wnd);  // the window and all its descendants
-bool DeliverOnePaint();         // false when no paint was pending
+bool DeliverOnePaint();        // false when no paint was pending
 void KillTimersOf(HWND window);
 // Sends WM_TIMER for the earliest due timer; false when none is due.
 bool DeliverOneTimer();

@@ -86,7 +86,6 @@ void CWnd::UpdateWindow()
 
 void CWnd::Invalidate(BOOL) { WindowSystem::MarkForPaint(this); }
 
-
 CDC* CWnd::GetDC() { return new CClientDC(this); }
 
 int CWnd::ReleaseDC(CDC* pDC)
@@ -105,8 +104,8 @@ void CWnd::DrawBorders()
     GetWindowRect(r);
     const int width = r.Width();
     const int height = r.Height();
-    const COLORREF frame =
-        (m_dwStyle & (WS_THICKFRAME | WS_DLGFRAME)) ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_WINDOWFRAME);
+    const COLORREF frame = (m_dwStyle & (WS_THICKFRAME | WS_DLGFRAME)) ? GetSysColor(COLOR_BTNFACE)
+                                                                       : GetSysColor(COLOR_WINDOWFRAME);
     dc.FillSolidRect(0, 0, width, borders.top, frame);
     dc.FillSolidRect(0, height - borders.bottom, width, borders.bottom, frame);
     dc.FillSolidRect(0, 0, borders.left, height, frame);
@@ -119,8 +118,7 @@ void CWnd::DrawBorders()
 
 CClientDC::CClientDC(CWnd* pWnd)
     : CDC(&ScreenUnderPopups(), pWnd->ClientRectOnScreen().TopLeft(), pWnd->VisibleClientRect())
-{
-}
+{}
 
 CWindowDC::CWindowDC(CWnd* pWnd) : CDC(&ScreenUnderPopups(), WindowOrigin(pWnd), WindowClip(pWnd)) {}
 

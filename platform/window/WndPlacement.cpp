@@ -7,10 +7,7 @@
 
 namespace {
 // The screen position of a window's parent's client origin (the screen's for a top-level one).
-CPoint OriginOf(const CWnd* parent)
-{
-    return parent ? parent->ClientRectOnScreen().TopLeft() : CPoint(0, 0);
-}
+CPoint OriginOf(const CWnd* parent) { return parent ? parent->ClientRectOnScreen().TopLeft() : CPoint(0, 0); }
 
 // Field by field: the geometry classes' own comparisons are ambiguous between two of them.
 bool Same(const RECT& a, const RECT& b)
@@ -18,10 +15,7 @@ bool Same(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-bool HasSizeLimits(const CWnd* wnd)
-{
-    return !wnd->GetParent() && (wnd->GetStyle() & WS_THICKFRAME);
-}
+bool HasSizeLimits(const CWnd* wnd) { return !wnd->GetParent() && (wnd->GetStyle() & WS_THICKFRAME); }
 }
 
 void CWnd::GetWindowRect(LPRECT lpRect) const

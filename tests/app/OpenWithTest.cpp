@@ -11,8 +11,8 @@ struct OpenCase {
     const char* name;
     std::vector<std::string> words;  // "$DIR" at the start of a word stands for the picture folder
     int count;
-    int shown;         // number of the picture shown, 0 for none
-    bool reported;     // one line on standard error
+    int shown;      // number of the picture shown, 0 for none
+    bool reported;  // one line on standard error
     int windowed = 1;
     bool autoShow = false;
 };

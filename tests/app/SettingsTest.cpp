@@ -21,11 +21,10 @@ std::string DwordLine(const char* name, int value)
     return line;
 }
 
-const std::string kDefaults = DwordLine("PreViewX", 99) + DwordLine("PreViewY", 66) +
-                              DwordLine("PanoramaRatio", 2) + DwordLine("AutoShowDelay", 10) +
-                              DwordLine("UseTrash", 1) + DwordLine("AutoRotate", 1) +
-                              DwordLine("ColourManagement", 1) +
-                              DwordLine("PictureCacheSize", 4) + DwordLine("PreViewCacheSize", 25);
+const std::string kDefaults = DwordLine("PreViewX", 99) + DwordLine("PreViewY", 66) + DwordLine("PanoramaRatio", 2) +
+                              DwordLine("AutoShowDelay", 10) + DwordLine("UseTrash", 1) + DwordLine("AutoRotate", 1) +
+                              DwordLine("ColourManagement", 1) + DwordLine("PictureCacheSize", 4) +
+                              DwordLine("PreViewCacheSize", 25);
 
 // What the frame and the two panes read at start-up, in their order.
 struct Read {
@@ -263,14 +262,23 @@ bool SpoilMode(const SettingsHome& home, mode_t mode, int access)
 }
 
 const BrokenCase kBroken[] = {
-    {"RandomBytes", [](const SettingsHome& home) { home.WriteFileText(RandomBytes()); return true; }, true},
+    {"RandomBytes",
+     [](const SettingsHome& home) {
+         home.WriteFileText(RandomBytes());
+         return true;
+     },
+     true},
     {"CutOffLine",
      [](const SettingsHome& home) {
          home.WriteFileText(kHeader + DwordLine("Other", 7) + "\"PreViewY\"=dword:000000");
          return true;
      },
      true},
-    {"FolderInPlaceOfFile", [](const SettingsHome& home) { home.dir.MakeDir("tavilon/settings.reg"); return true; },
+    {"FolderInPlaceOfFile",
+     [](const SettingsHome& home) {
+         home.dir.MakeDir("tavilon/settings.reg");
+         return true;
+     },
      false},
     {"Unreadable", [](const SettingsHome& home) { return SpoilMode(home, 0200, R_OK); }, false},
     {"ReadOnly", [](const SettingsHome& home) { return SpoilMode(home, 0400, W_OK); }, false},

@@ -67,7 +67,10 @@ TEST_F(AppTest, FirstRunLoadsNoLastFolder)
         int count;
     } cases[] = {
         {"a first run loads nothing", "", {}, 0},
-        {"a later run loads the last folder", "REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n" + last, {}, 2},
+        {"a later run loads the last folder",
+         "REGEDIT4\n\n[Software\\Tavilon]\n\"FirstRun\"=dword:00000001\n" + last,
+         {},
+         2},
         {"without FirstRun the last folder is not read", "REGEDIT4\n\n[Software\\Tavilon]\n" + last, {}, 0},
         {"a first run loads the path word's folder", "", {"path", "$DIR"}, 2},
     };

@@ -11,7 +11,8 @@ struct TraceCase {
 };
 // Unset comes last, so that the tests after these run untraced.
 const TraceCase kTrace[] = {
-    {"jobs,present", {"tavilon: jobs: decode begun inline: ", "tavilon: jobs: decode finished in ", "tavilon: present: "},
+    {"jobs,present",
+     {"tavilon: jobs: decode begun inline: ", "tavilon: jobs: decode finished in ", "tavilon: present: "},
      {"tavilon: tree: ", "tavilon: readahead: "}},
     {"all", {"tavilon: jobs: ", "tavilon: present: ", "tavilon: tree: filled with ", "tavilon: readahead: "}, {}},
     {nullptr, {}, {"tavilon"}},
@@ -34,8 +35,7 @@ TEST_F(AppTest, TraceWrittenForTheAreasAsked)
         const std::string errors = testing::internal::GetCapturedStderr();
         // Each begins a line.
         for (const char* line : c.written)
-            EXPECT_NE(("\n" + errors).find(std::string("\n") + line), std::string::npos) << line << " in:\n"
-                                                                                         << errors;
+            EXPECT_NE(("\n" + errors).find(std::string("\n") + line), std::string::npos) << line << " in:\n" << errors;
         for (const char* line : c.notWritten)
             EXPECT_EQ(errors.find(line), std::string::npos) << line << " in:\n" << errors;
         if (!c.value) {

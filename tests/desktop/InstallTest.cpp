@@ -47,7 +47,7 @@ protected:
     {
         s_prefix = std::make_unique<TempDir>();
         s_installed = Shell(Quoted(TAVILON_CMAKE) + " --install " + Quoted(TAVILON_BUILD_DIR) + " --prefix " +
-                          Quoted(s_prefix->path()) + " > /dev/null");
+                            Quoted(s_prefix->path()) + " > /dev/null");
     }
     static void TearDownTestSuite() { s_prefix.reset(); }
     void SetUp() override { ASSERT_TRUE(s_installed); }
@@ -112,7 +112,7 @@ TEST_F(Installed, DesktopFilesAreWhereDesktopsLook)
     // The man page reads without a warning and tells the command line.
     const std::string page = home / "page.txt";
     ASSERT_TRUE(Shell("MANWIDTH=80 man --warnings -l " + Quoted(Prefix("share/man/man1/tavilon.1.gz")) + " > " +
-                    Quoted(page) + " 2> " + Quoted(home / "warnings.txt")));
+                      Quoted(page) + " 2> " + Quoted(home / "warnings.txt")));
     EXPECT_EQ(fs::file_size(home / "warnings.txt"), 0u);
     EXPECT_TRUE(Shell("grep -q 'tavilon \\[FOLDER | PICTURE\\]' " + Quoted(page)));
     // Software centres list it from its metainfo.
@@ -123,8 +123,9 @@ TEST_F(Installed, DesktopFilesAreWhereDesktopsLook)
 TEST_F(Installed, DebianPackageNamesItsLibrariesAndPassesTheDistributionsChecks)
 {
     const std::string out = home.MakeDir("package");
-    ASSERT_TRUE(Shell("cd " + Quoted(out) + " && " + Quoted(TAVILON_CPACK) + " --config " + Quoted(std::string(TAVILON_BUILD_DIR) + "/CPackConfig.cmake") +
-                    " -G DEB -B " + Quoted(out) + " > /dev/null"));
+    ASSERT_TRUE(Shell("cd " + Quoted(out) + " && " + Quoted(TAVILON_CPACK) + " --config " +
+                      Quoted(std::string(TAVILON_BUILD_DIR) + "/CPackConfig.cmake") + " -G DEB -B " + Quoted(out) +
+                      " > /dev/null"));
     std::string deb;
     for (const auto& entry : fs::directory_iterator(out))
         if (entry.path().extension() == ".deb")

@@ -13,7 +13,10 @@ protected:
         EXPECT_FALSE(swapped.empty()) << "colord-data is not installed";
         return swapped;
     }
-    std::string Picture(const std::string& name, const std::string& jpeg) { return home.WriteFile("Pics/" + name, jpeg); }
+    std::string Picture(const std::string& name, const std::string& jpeg)
+    {
+        return home.WriteFile("Pics/" + name, jpeg);
+    }
 };
 
 bool Within(COLORREF shown, const std::uint8_t* rgb, int tolerance)

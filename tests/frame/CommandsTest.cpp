@@ -7,8 +7,8 @@
 #include <set>
 
 namespace {
-const UINT kCommands[] = {ID_FULL_SCREEN,     ID_NEXT_PICTURE,   ID_PREVIOUS_PICTURE, ID_INFO,
-                          ID_TOGGLE_TREE,     ID_START_AUTO_SHOW, ID_STOP_AUTO_SHOW,   ID_DELETE_PICTURE};
+const UINT kCommands[] = {ID_FULL_SCREEN, ID_NEXT_PICTURE,    ID_PREVIOUS_PICTURE, ID_INFO,
+                          ID_TOGGLE_TREE, ID_START_AUTO_SHOW, ID_STOP_AUTO_SHOW,   ID_DELETE_PICTURE};
 
 int ToolBarIndexOf(const CToolBar& toolBar, UINT id)
 {
@@ -35,12 +35,19 @@ TEST_F(AppTest, EnableRules)
         std::set<UINT> enabled;
     } cases[] = {
         {"no pictures", 0, {}, {ID_INFO}},
-        {"one picture", 1, {}, {ID_FULL_SCREEN, ID_NEXT_PICTURE, ID_PREVIOUS_PICTURE, ID_INFO, ID_TOGGLE_TREE,
-                               ID_DELETE_PICTURE}},
-        {"two pictures", 2, {}, {ID_FULL_SCREEN, ID_NEXT_PICTURE, ID_PREVIOUS_PICTURE, ID_INFO, ID_TOGGLE_TREE,
-                                ID_START_AUTO_SHOW, ID_DELETE_PICTURE}},
-        {"show running", 2, {"autoshow"}, {ID_FULL_SCREEN, ID_NEXT_PICTURE, ID_PREVIOUS_PICTURE, ID_TOGGLE_TREE,
-                                          ID_STOP_AUTO_SHOW}},
+        {"one picture",
+         1,
+         {},
+         {ID_FULL_SCREEN, ID_NEXT_PICTURE, ID_PREVIOUS_PICTURE, ID_INFO, ID_TOGGLE_TREE, ID_DELETE_PICTURE}},
+        {"two pictures",
+         2,
+         {},
+         {ID_FULL_SCREEN, ID_NEXT_PICTURE, ID_PREVIOUS_PICTURE, ID_INFO, ID_TOGGLE_TREE, ID_START_AUTO_SHOW,
+          ID_DELETE_PICTURE}},
+        {"show running",
+         2,
+         {"autoshow"},
+         {ID_FULL_SCREEN, ID_NEXT_PICTURE, ID_PREVIOUS_PICTURE, ID_TOGGLE_TREE, ID_STOP_AUTO_SHOW}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

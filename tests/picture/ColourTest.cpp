@@ -73,8 +73,8 @@ TEST_F(ColourTest, PicturesAreShownInTheColoursTheirProfilesMean)
         int red, green, blue;
     };
     const Case cases[] = {
-        {"red with a profile that swaps red and green", Tagged(JpegColor::Rgb, SolidRgb(255, 0, 0), swapped), "", 0, 255,
-         0},
+        {"red with a profile that swaps red and green", Tagged(JpegColor::Rgb, SolidRgb(255, 0, 0), swapped), "", 0,
+         255, 0},
         {"untagged red on a display that swaps them", EncodeJpeg(96, 64, JpegColor::Rgb, SolidRgb(255, 0, 0)), swapped,
          0, 255, 0},
         {"gray of a linear profile", Tagged(JpegColor::Gray, SolidGray(128), LinearGrayProfile()), "", 188, 188, 188},
@@ -113,8 +113,8 @@ TEST_F(ColourTest, PhotosAreShownAsTheReferenceProgramShowsThemInSrgb)
     };
     const Case cases[] = {
         {"Adobe RGB by its profile", tagged, tagged},
-        {"Adobe RGB by EXIF", WithApp1(EncodeJpeg(96, 64, JpegColor::Rgb, photo, JpegOptions{95, false}), AdobeRgbExif()),
-         tagged},
+        {"Adobe RGB by EXIF",
+         WithApp1(EncodeJpeg(96, 64, JpegColor::Rgb, photo, JpegOptions{95, false}), AdobeRgbExif()), tagged},
         {"CMYK by its profile", cmyk, cmyk},
     };
     for (const Case& c : cases) {
@@ -150,7 +150,10 @@ TEST_F(ColourTest, UntaggedPicturesOnAnSrgbDisplayKeepEveryByte)
         {"preview", EncodeJpeg(320, 200, JpegColor::Rgb, photo), preview},
         {"turned", OrientedPhoto(6, 120, 80, [](int x, int y, std::uint8_t* p) { p[0] = x, p[1] = y, p[2] = 9; }), {}},
         {"gray", EncodeJpeg(64, 48, JpegColor::Gray, [](int x, int y, std::uint8_t* p) { p[0] = x + y; }), {}},
-        {"cmyk", EncodeJpeg(64, 48, JpegColor::Cmyk, [](int x, int y, std::uint8_t* p) { p[0] = x, p[1] = y, p[2] = 3 * x, p[3] = 99; }), {}},
+        {"cmyk",
+         EncodeJpeg(64, 48, JpegColor::Cmyk,
+                    [](int x, int y, std::uint8_t* p) { p[0] = x, p[1] = y, p[2] = 3 * x, p[3] = 99; }),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,8 +163,8 @@ TEST_F(ColourTest, UntaggedPicturesOnAnSrgbDisplayKeepEveryByte)
         ASSERT_NE(managed.bitmap.pBits, nullptr);
         ASSERT_EQ(managed.bitmap.nWidth, unmanaged.bitmap.nWidth);
         ASSERT_EQ(managed.bitmap.nHeight, unmanaged.bitmap.nHeight);
-        EXPECT_TRUE(
-            SamePixels(managed.bitmap.pBits.get(), unmanaged.bitmap.pBits.get(), managed.bitmap.nWidth, managed.bitmap.nHeight));
+        EXPECT_TRUE(SamePixels(managed.bitmap.pBits.get(), unmanaged.bitmap.pBits.get(), managed.bitmap.nWidth,
+                               managed.bitmap.nHeight));
     }
 }
 

@@ -105,8 +105,7 @@ TEST_F(DecodeThreads, AStepWaitsForTheReadAheadUnderWay)
 {
     std::vector<std::string> paths;
     for (int i = 0; i < 6; ++i)
-        paths.push_back(WriteJpeg(m_dir / NameOf(i), 2400, 1800, JpegColor::Rgb,
-                                  PhotoLike(2400, 1800)));
+        paths.push_back(WriteJpeg(m_dir / NameOf(i), 2400, 1800, JpegColor::Rgb, PhotoLike(2400, 1800)));
     TestPicture picture;
     picture.SetMaxSize(1024, 768);
     Ready(picture);

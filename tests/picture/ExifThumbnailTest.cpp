@@ -30,10 +30,10 @@ TEST_F(ExifThumbnailTest, OnlyAThumbnailThatStandsForThePictureMakesThePreview)
     const std::string picture = EncodeJpeg(1200, 900, JpegColor::Rgb, SolidRgb(255, 0, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string thumbnail =
-            EncodeJpeg(c.thumbnailWidth, c.thumbnailHeight, JpegColor::Rgb, SolidRgb(0, 0, 255));
-        const std::string path =
-            m_dir.WriteFile("p.jpg", WithExifThumbnail(picture, thumbnail, c.exifWidth, c.exifHeight));
+        const std::string thumbnail = EncodeJpeg(c.thumbnailWidth, c.thumbnailHeight, JpegColor::Rgb,
+                                                 SolidRgb(0, 0, 255));
+        const std::string path = m_dir.WriteFile("p.jpg",
+                                                 WithExifThumbnail(picture, thumbnail, c.exifWidth, c.exifHeight));
         const DecodedBitmap bitmap = DecodePreview(path, c.fromExif);
         ASSERT_NE(bitmap.pBits, nullptr);
         const std::uint32_t middle = BitmapPixel(bitmap, bitmap.nWidth / 2, bitmap.nHeight / 2);
@@ -68,8 +68,8 @@ TEST_F(ExifThumbnailTest, BrokenHeadersGiveNone)
     EXPECT_TRUE(usable(good));
     std::string longer = good;
     longer[4] = static_cast<char>(0x7F);  // the EXIF segment claims more than there is
-    for (const std::string& bytes : {good.substr(0, 400), good.substr(0, 40), std::string("\xFF\xD8"),
-                                     std::string(), longer})
+    for (const std::string& bytes :
+         {good.substr(0, 400), good.substr(0, 40), std::string("\xFF\xD8"), std::string(), longer})
         EXPECT_FALSE(usable(bytes)) << bytes.size();
 }
 }  // namespace

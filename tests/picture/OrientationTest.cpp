@@ -29,8 +29,8 @@ TEST(ExifReader, ReadsTheOrientationInEitherByteOrderAndNothingElse)
     ExifWriter inThumbnail;
     const std::uint32_t first = inThumbnail.AddDirectory({{0x010F, 2, 1, 0}});
     inThumbnail.SetNext(first, inThumbnail.AddDirectory({{OrientationTag, 3, 1, 6}}));
-    for (const std::string& segment : {asLong.Payload(), inThumbnail.Payload(), std::string("Exif\0\0", 6),
-                                       std::string("JFIF\0\0II*\0", 10)})
+    for (const std::string& segment :
+         {asLong.Payload(), inThumbnail.Payload(), std::string("Exif\0\0", 6), std::string("JFIF\0\0II*\0", 10)})
         EXPECT_EQ(OrientationOf(segment), 1);
 }
 
@@ -100,7 +100,7 @@ TEST_F(OrientationTest, MarkedCornerStandsTopLeft)
     struct Mode {
         const char* name;
         bool preview, actualSize;
-        int area;  // square
+        int area;           // square
         int width, height;  // as drawn
         int mark;
     };
@@ -191,7 +191,8 @@ TEST_F(OrientationTest, PreviewFromTheThumbnailIsTurnedLikeThePicture)
     // Upright 120 x 160, stored 160 x 120, for a green picture stored 1200 x 900.
     const std::string thumbnail = MarkedPhoto(6, 120, 160, 32, false);
     const std::string path = m_dir.WriteFile(
-        "p.jpg", WithExifThumbnail(EncodeJpeg(1200, 900, JpegColor::Rgb, SolidRgb(0, 255, 0)), thumbnail, 1200, 900, 6));
+        "p.jpg",
+        WithExifThumbnail(EncodeJpeg(1200, 900, JpegColor::Rgb, SolidRgb(0, 255, 0)), thumbnail, 1200, 900, 6));
     struct Case {
         bool autoRotate;
         UINT width, height;

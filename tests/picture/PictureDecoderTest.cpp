@@ -46,14 +46,30 @@ void StoredPixelOf(int orientation, UINT x, UINT y, UINT storedWidth, UINT store
     const UINT right = storedWidth - 1;
     const UINT bottom = storedHeight - 1;
     switch (orientation) {
-    case 2: sx = right - x, sy = y; break;
-    case 3: sx = right - x, sy = bottom - y; break;
-    case 4: sx = x, sy = bottom - y; break;
-    case 5: sx = y, sy = x; break;
-    case 6: sx = y, sy = bottom - x; break;
-    case 7: sx = right - y, sy = bottom - x; break;
-    case 8: sx = right - y, sy = x; break;
-    default: sx = x, sy = y; break;
+    case 2:
+        sx = right - x, sy = y;
+        break;
+    case 3:
+        sx = right - x, sy = bottom - y;
+        break;
+    case 4:
+        sx = x, sy = bottom - y;
+        break;
+    case 5:
+        sx = y, sy = x;
+        break;
+    case 6:
+        sx = y, sy = bottom - x;
+        break;
+    case 7:
+        sx = right - y, sy = bottom - x;
+        break;
+    case 8:
+        sx = right - y, sy = x;
+        break;
+    default:
+        sx = x, sy = y;
+        break;
     }
 }
 }
@@ -170,8 +186,8 @@ TEST_F(PictureDecoderTest, EveryBitmapPixelIsTheDecodedPixelItShows)
             for (UINT y = 0; y < bitmap.nHeight; ++y)
                 for (UINT x = 0; x < bitmap.nWidth; ++x) {
                     UINT sx, sy;
-                    StoredPixelOf(orientation, static_cast<UINT>(x * n / b), static_cast<UINT>(y * n / b),
-                                  storedWidth, storedHeight, sx, sy);
+                    StoredPixelOf(orientation, static_cast<UINT>(x * n / b), static_cast<UINT>(y * n / b), storedWidth,
+                                  storedHeight, sx, sy);
                     const BYTE* expected = stored.data() + (std::size_t{sy} * storedWidth + sx) * 3;
                     const std::uint32_t pixel = BitmapPixel(bitmap, x, y);
                     wrong += pixel != (std::uint32_t{expected[0]} << 16 | expected[1] << 8 | expected[2]);

@@ -12,15 +12,15 @@ TEST_F(PictureDrawTest, FitsAndCentres)
         Box drawn;
     };
     const Case cases[] = {
-        {1024, 768, false, 800, 0, 0, {0, 0, 800, 600}},     // products equal: the height governs
-        {1024, 500, false, 800, 0, 0, {0, 105, 800, 495}},   // the width governs: 800 x 390
-        {640, 480, false, 800, 0, 0, {80, 60, 720, 540}},    // never enlarged
-        {500, 1000, false, 800, 0, 0, {250, 0, 550, 600}},   // 300 x 600
-        {1000, 300, true, 800, 0, 0, {0, 150, 1000, 450}},   // a panorama at its own size, from the left
-        {200, 700, true, 800, 0, 0, {300, 0, 500, 700}},     // a tall one from the top
-        {900, 700, true, 800, 0, 0, {14, 0, 785, 600}},      // any other picture is fitted still
-        {1200, 500, true, 800, 0, 0, {0, 133, 800, 466}},    // also when only one side is too large
-        {800, 600, false, 801, 0, 0, {0, 0, 800, 600}},      // half of 1 rounds down
+        {1024, 768, false, 800, 0, 0, {0, 0, 800, 600}},        // products equal: the height governs
+        {1024, 500, false, 800, 0, 0, {0, 105, 800, 495}},      // the width governs: 800 x 390
+        {640, 480, false, 800, 0, 0, {80, 60, 720, 540}},       // never enlarged
+        {500, 1000, false, 800, 0, 0, {250, 0, 550, 600}},      // 300 x 600
+        {1000, 300, true, 800, 0, 0, {0, 150, 1000, 450}},      // a panorama at its own size, from the left
+        {200, 700, true, 800, 0, 0, {300, 0, 500, 700}},        // a tall one from the top
+        {900, 700, true, 800, 0, 0, {14, 0, 785, 600}},         // any other picture is fitted still
+        {1200, 500, true, 800, 0, 0, {0, 133, 800, 466}},       // also when only one side is too large
+        {800, 600, false, 801, 0, 0, {0, 0, 800, 600}},         // half of 1 rounds down
         {640, 480, false, 800, 100, 50, {180, 110, 820, 590}},  // the position moves it
         {2000, 2, false, 800, 0, 0, {0, 299, 800, 300}},        // thin: one row, not nothing
     };

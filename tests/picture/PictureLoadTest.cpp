@@ -47,7 +47,7 @@ TEST_F(PictureLoadTest, ReducesForTheScreen)
         {900, 1200, 0, 0, 900, 1200},       // taller only, no limits
         // 4:3 at three times the limits: d = 3, factor 2 (1536 x 1152), then fitted to the height.
         {3072, 2304, 1024, 768, 1024, 768},
-        {1024, 768, 128, 96, 128, 96},     // d = 8
+        {1024, 768, 128, 96, 128, 96},       // d = 8
         {2047, 1535, 1024, 768, 1024, 767},  // d = 1, relatively wide: fitted to the width
         {1300, 2400, 1024, 768, 650, 1200},  // d = 3 from the height (650 x 1200), then one side only
         {2000, 2000, 0, 0, 768, 768},        // relatively tall: fitted to the height
@@ -187,9 +187,8 @@ TEST_F(PictureLoadTest, FourComponentColours)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.red) << ", " << int(c.green) << ", " << int(c.blue));
-        std::string path = WriteJpeg(m_dir / "ink.jpg", 40, 30, c.color, [&](int, int, std::uint8_t* out) {
-            std::copy(c.stored, c.stored + 4, out);
-        });
+        std::string path = WriteJpeg(m_dir / "ink.jpg", 40, 30, c.color,
+                                     [&](int, int, std::uint8_t* out) { std::copy(c.stored, c.stored + 4, out); });
         TestPicture picture;
         Ready(picture);
         picture.Show(path.c_str());
@@ -212,7 +211,8 @@ TEST_F(PictureLoadTest, UndecodableFiles)
         {"start-only.jpg", "\xFF\xD8"},
         {"header-only.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA"))},  // tables and frame, no scan
         // A frame of 65,535 x 65,535 with no tables and no scan.
-        {"garbage.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\xFF\xFF\xFF\xFF\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 21)},
+        {"garbage.jpg",
+         std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\xFF\xFF\xFF\xFF\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 21)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -59,7 +59,8 @@ inline bool SamePixels(const BYTE* a, const BYTE* b, UINT width, UINT height)
 // Pixel (x, y) of a bitmap, counted from its top left corner, as 0xRRGGBB.
 inline std::uint32_t BitmapPixel(const DecodedBitmap& bitmap, UINT x, UINT y)
 {
-    const BYTE* p = bitmap.pBits.get() + (bitmap.nHeight - 1 - y) * ((3 * std::size_t{bitmap.nWidth} + 3) / 4 * 4) + 3 * x;
+    const BYTE* p = bitmap.pBits.get() + (bitmap.nHeight - 1 - y) * ((3 * std::size_t{bitmap.nWidth} + 3) / 4 * 4) +
+                    3 * x;
     return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
 }
 
@@ -89,8 +90,7 @@ protected:
     }
 
     // A picture of one colour.
-    std::string Solid(const std::string& name, int width, int height, std::uint8_t r, std::uint8_t g,
-                      std::uint8_t b)
+    std::string Solid(const std::string& name, int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
     {
         return WriteJpeg(m_dir / name, width, height, JpegColor::Rgb, SolidRgb(r, g, b));
     }

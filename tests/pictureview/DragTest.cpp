@@ -101,7 +101,6 @@ protected:
             list.push_back(Frame().m_Pictures[i].GetString());
         return list;
     }
-
 };
 
 TEST_F(DragTest, DropOnAFolderMovesTheShownPictureOrCopiesItWithCtrl)
@@ -206,9 +205,8 @@ TEST_F(DragTest, DropsThatAreNoDropsChangeNothing)
         {"the picture's own folder", [this] { return OnItem(TreeItem("Home/Pics/")); }},
         {"its own folder by another name", [this] { return OnItem(TreeItem("Home/PicsLink/")); }},
         {"beside the label of b", [this] { return OnItem(TreeItem("Home/b/"), 30); }},
-        {"below the last item", [this] {
-             return CPoint(OnItem(TreeItem("Network/")).x, Tree().ClientRectOnScreen().bottom - 30);
-         }},
+        {"below the last item",
+         [this] { return CPoint(OnItem(TreeItem("Network/")).x, Tree().ClientRectOnScreen().bottom - 30); }},
         {"Computer", [this] { return OnItem(TreeItem("Computer/")); }},
         {"Network", [this] { return OnItem(TreeItem("Network/")); }},
         {"the strip", [this] { return StripCentre(); }},
@@ -326,7 +324,7 @@ TEST_F(DragTest, HoldingTheCursorNearAnEdgeOfTheTreeScrollsItALineEvery100ms)
         int y;
         int rows;  // scrolled in 300 ms
     } zones[] = {
-        {tree.top, -3}, {tree.top + 9, -3}, {tree.top + 10, 0}, {tree.top + 200, 0},
+        {tree.top, -3},        {tree.top + 9, -3},   {tree.top + 10, 0},   {tree.top + 200, 0},
         {tree.bottom - 10, 0}, {tree.bottom - 9, 3}, {tree.bottom - 1, 3},
     };
     for (const auto& zone : zones) {
@@ -553,10 +551,12 @@ TEST_F(DragTest, AnotherPictureShownDuringADragEndsItAndTheReleaseDropsNothing)
     } cases[] = {
         {"a key", false, [this] { Key(VK_SPACE); }, 3},
         {"the automatic show", true, [this] { PumpFor(1000); }, 3},
-        {"a delete answered", false, [this] {
+        {"a delete answered", false,
+         [this] {
              screen->QueueMessageBoxAnswer(IDYES);
              Key(VK_DELETE);
-         }, 2},
+         },
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -589,7 +589,6 @@ TEST_F(DragTest, AnotherPictureShownDuringADragEndsItAndTheReleaseDropsNothing)
     }
 }
 
-
 // The folder the drag passed over is marked only while it lasts: afterwards the tree selects
 // the folder shown again, which the close remembers; a drag ended by another picture too.
 TEST_F(DragTest, AfterADragTheTreeSelectsTheFolderShownAgain)
@@ -618,7 +617,6 @@ TEST_F(DragTest, AfterADragTheTreeSelectsTheFolderShownAgain)
             << settings.FileText();
     }
 }
-
 
 // A release that never comes (another window took the pointer, with or without the display
 // saying so) leaves no drag behind: the next click, on a folder too, moves nothing.

@@ -37,7 +37,8 @@ protected:
             ++right;
         const int characters = static_cast<int>(std::strlen(text));
         if (right - x < characters * height / 4 || right - x > characters * height * 3 / 4)
-            return ::testing::AssertionFailure() << "a box " << right - x << " wide for " << characters << " characters";
+            return ::testing::AssertionFailure()
+                   << "a box " << right - x << " wide for " << characters << " characters";
         bool fullInk = false;
         for (int row = 0; row < rows; ++row)
             for (int column = x; column < right; ++column) {
@@ -46,8 +47,8 @@ protected:
                 // Edges of the letters blend the colour into the white box, nothing else.
                 if (GetRValue(c) < GetRValue(colour) || GetGValue(c) < GetGValue(colour) ||
                     GetBValue(c) < GetBValue(colour) || c == LightBlue)
-                    return ::testing::AssertionFailure() << "the box shows another colour at (" << column << ", "
-                                                         << y + row << ")";
+                    return ::testing::AssertionFailure()
+                           << "the box shows another colour at (" << column << ", " << y + row << ")";
             }
         if (!fullInk)
             return ::testing::AssertionFailure() << "no text of the colour";

@@ -128,9 +128,9 @@ TEST_F(AppTest, CachedStepsLeaveNothingOfThePictureBefore)
         COLORREF colour;
     } pictures[] = {{900, 500, RGB(255, 0, 0)}, {300, 560, RGB(0, 0, 255)}, {400, 400, RGB(0, 160, 0)}};
     for (int i = 0; i < 3; ++i)
-        WriteJpeg(PicturePath(i + 1), pictures[i].width, pictures[i].height, JpegColor::Rgb,
-                  SolidRgb(GetRValue(pictures[i].colour), GetGValue(pictures[i].colour),
-                           GetBValue(pictures[i].colour)));
+        WriteJpeg(
+            PicturePath(i + 1), pictures[i].width, pictures[i].height, JpegColor::Rgb,
+            SolidRgb(GetRValue(pictures[i].colour), GetGValue(pictures[i].colour), GetBValue(pictures[i].colour)));
     ASSERT_TRUE(Start({"path", "$DIR"}));
     const UINT keys[] = {VK_SPACE, VK_SPACE, VK_SPACE, VK_SPACE, VK_BACK, VK_BACK, VK_SPACE, VK_BACK};
     for (const bool fullScreen : {false, true}) {
@@ -198,8 +198,13 @@ const PanCase kPans[] = {
     {"two steps right", 960, 240, 2, {VK_RIGHT, VK_RIGHT}, 140, 0},
     {"clamped at the right end", 960, 240, 2, {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT}, 320, 0},
     {"back from the right end", 960, 240, 2, {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT}, 250, 0},
-    {"clamped at the left end", 960, 240, 2,
-     {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT}, 0, 0},
+    {"clamped at the left end",
+     960,
+     240,
+     2,
+     {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT},
+     0,
+     0},
     {"no vertical panning of a wide panorama", 960, 240, 2, {VK_DOWN}, 0, 0},
     {"three to one is wider than two", 900, 300, 2, {VK_RIGHT}, 70, 0},
     {"two to one is not", 600, 300, 2, {VK_RIGHT}, 0, 0},

@@ -69,7 +69,7 @@ protected:
 // with the same pictures.
 TEST_F(StepsWithReadAhead, EveryStepShowsWhatItShowsWithout)
 {
-    const std::vector<std::vector<UINT>> oneByOne = {{' '}, {' '}, {' '}, {' '}, {' '},
+    const std::vector<std::vector<UINT>> oneByOne = {{' '}, {' '}, {' '},     {' '},     {' '},
                                                      {' '}, {' '}, {VK_BACK}, {VK_BACK}, {VK_BACK}};
     const std::vector<std::vector<UINT>> backToBack = {
         {' ', ' ', ' '}, {' ', ' '}, {VK_BACK, VK_BACK, VK_BACK}, {' ', VK_BACK, ' ', ' '}};

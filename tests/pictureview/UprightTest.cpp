@@ -34,7 +34,7 @@ protected:
         WritePictures(0);
         for (int orientation = 1; orientation <= 8; ++orientation)
             home.WriteFile("Pics/" + PicturePath(orientation).substr(Folder().size() + 1),
-                               MarkedPhoto(orientation, 48, 80, 16));
+                           MarkedPhoto(orientation, 48, 80, 16));
     }
 
     // The mark is the top left corner of a picture of the upright proportions within r.
@@ -69,8 +69,8 @@ TEST_F(UprightTest, MarkedCornerStandsTopLeftInTheWindowFullScreenAndStrip)
         if (!windowed)
             Key(VK_F11);
         for (int orientation = 1; orientation <= 8; ++orientation) {
-            SCOPED_TRACE(testing::Message() << (windowed ? "window" : "full screen") << ", orientation "
-                                            << orientation);
+            SCOPED_TRACE(testing::Message()
+                         << (windowed ? "window" : "full screen") << ", orientation " << orientation);
             ASSERT_EQ(Shown(), orientation);
             ExpectUpright(View().ClientRectOnScreen(), 48, 80, 16);
             Key(VK_SPACE);
@@ -104,10 +104,10 @@ TEST_F(UprightTest, PanoramaTurnedUprightPansVertically)
 {
     WritePictures(0);
     home.WriteFile("Pics/p001.jpg", OrientedPhoto(8, 400, 3000, [](int, int y, std::uint8_t* rgb) {
-                           rgb[0] = static_cast<std::uint8_t>(y / 12);
-                           rgb[1] = 0;
-                           rgb[2] = 0;
-                       }));
+                       rgb[0] = static_cast<std::uint8_t>(y / 12);
+                       rgb[1] = 0;
+                       rgb[2] = 0;
+                   }));
     ASSERT_TRUE(Start({"path", "$DIR", "viewmode", "fullscreen"}));
     ASSERT_EQ(View().ClientRectOnScreen(), CRect(0, 0, 1024, 768));
     EXPECT_EQ(Frame().m_Picture.m_nWidth, 400u);

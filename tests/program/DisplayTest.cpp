@@ -50,7 +50,8 @@ class Compositor {
 public:
     explicit Compositor(const std::string& xDisplay)
     {
-        std::vector<std::string> arguments{"weston", "--no-config", "--idle-time=0", std::string("--socket=") + kSocket};
+        std::vector<std::string> arguments{"weston", "--no-config", "--idle-time=0",
+                                           std::string("--socket=") + kSocket};
         if (xDisplay.empty()) {
             arguments.push_back("--backend=headless-backend.so");
         } else {
@@ -67,9 +68,9 @@ public:
             environment.push_back("DISPLAY=" + xDisplay);
         m_process = std::make_unique<ChildProcess>(arguments, environment, unset, m_log / "weston.txt");
         struct stat socket {};
-        m_started =
-            Eventually([&] { return m_process->Ended() || stat((m_runtime / kSocket).c_str(), &socket) == 0; }) &&
-            !m_process->Ended();
+        m_started = Eventually(
+                        [&] { return m_process->Ended() || stat((m_runtime / kSocket).c_str(), &socket) == 0; }) &&
+                    !m_process->Ended();
     }
 
     bool Started() const { return m_started; }

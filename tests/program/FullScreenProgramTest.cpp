@@ -39,9 +39,14 @@ std::string CheckWhole(const Shot& screen)
     const int cx = (kDrawn.left + kDrawn.right) / 2;
     const int cy = (kDrawn.top + kDrawn.bottom) / 2;
     const Probe probes[] = {
-        {kDrawn.left, cy, kRed},          {kDrawn.right - 1, cy, kRed},        {cx, kDrawn.top, kRed},
-        {cx, kDrawn.bottom - 1, kBlue},   {kDrawn.left + 2, kDrawn.bottom - 3, kBlue},
-        {kDrawn.left - 1, cy, kWhite},    {kDrawn.right, cy, kWhite},          {0, 0, kWhite},
+        {kDrawn.left, cy, kRed},
+        {kDrawn.right - 1, cy, kRed},
+        {cx, kDrawn.top, kRed},
+        {cx, kDrawn.bottom - 1, kBlue},
+        {kDrawn.left + 2, kDrawn.bottom - 3, kBlue},
+        {kDrawn.left - 1, cy, kWhite},
+        {kDrawn.right, cy, kWhite},
+        {0, 0, kWhite},
         {kWidth - 1, kHeight - 1, kWhite},
     };
     for (const Probe& p : probes) {
@@ -55,13 +60,13 @@ std::string CheckWhole(const Shot& screen)
 
 TEST_P(FullScreenProgram, ShowsAPortraitPhotoWhole)
 {
-    m_home.WriteFile("Pics/photo.jpg", EncodeJpeg(kPhotoWidth, kPhotoHeight, JpegColor::Rgb,
-                                                  [](int, int y, std::uint8_t* rgb) {
-                                                      const bool bottom = y >= kPhotoHeight - kPhotoHeight / 10;
-                                                      rgb[0] = bottom ? 0 : 255;
-                                                      rgb[1] = 0;
-                                                      rgb[2] = bottom ? 255 : 0;
-                                                  }));
+    m_home.WriteFile("Pics/photo.jpg",
+                     EncodeJpeg(kPhotoWidth, kPhotoHeight, JpegColor::Rgb, [](int, int y, std::uint8_t* rgb) {
+                         const bool bottom = y >= kPhotoHeight - kPhotoHeight / 10;
+                         rgb[0] = bottom ? 0 : 255;
+                         rgb[1] = 0;
+                         rgb[2] = bottom ? 255 : 0;
+                     }));
     StartOnScreen({"path", m_home / "Pics", "viewmode", "fullscreen"});
     EXPECT_EQ(WaitFor(CheckWhole), "");
     m_program->Signal(SIGTERM, 20000);

@@ -68,8 +68,8 @@ void StartedProgram::TearDown()
         for (int y = 0; y < m_screen.height; ++y)
             for (int x = 0; x < m_screen.width; ++x)
                 last.Row(y)[x] = m_screen.At(x, y);
-        std::string name =
-            std::string("program-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+        std::string name = std::string("program-") + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                           ".png";
         std::replace(name.begin(), name.end(), '/', '-');
         if (WritePng(last, name.c_str()))
             std::printf("The last screen is in %s\n", name.c_str());
@@ -79,13 +79,12 @@ void StartedProgram::TearDown()
         std::printf("The program wrote:\n%s\n", output.c_str());
 }
 
-std::string StartedProgram::WritePicture(const std::string& relative, int width, int height,
-                                         std::uint32_t colour) const
+std::string StartedProgram::WritePicture(const std::string& relative, int width, int height, std::uint32_t colour) const
 {
-    return m_home.WriteFile(relative, EncodeJpeg(width, height, JpegColor::Rgb,
-                                                 SolidRgb(static_cast<std::uint8_t>(colour >> 16),
-                                                          static_cast<std::uint8_t>(colour >> 8),
-                                                          static_cast<std::uint8_t>(colour))));
+    return m_home.WriteFile(
+        relative, EncodeJpeg(width, height, JpegColor::Rgb,
+                             SolidRgb(static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                                      static_cast<std::uint8_t>(colour))));
 }
 
 void StartedProgram::Require(const char* program)
@@ -119,7 +118,7 @@ void StartedProgram::Start(const std::vector<std::string>& words, std::vector<st
     environment.push_back("XDG_CONFIG_HOME=" + m_home / ".config");
     // Names given in environment are set; the others of these are removed.
     const std::vector<std::string> unset{"TAVILON_BACKEND", "TAVILON_SCREENSHOT", "SDL_VIDEODRIVER", "DISPLAY",
-                                         "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR"};
+                                         "WAYLAND_DISPLAY", "WAYLAND_SOCKET",     "XDG_RUNTIME_DIR"};
     m_program = std::make_unique<ChildProcess>(line, environment, unset, m_output / "output.txt");
     ASSERT_TRUE(m_program->Started());
 }

@@ -69,8 +69,10 @@ std::string CheckPicture(const Shot& screen, const CRect& area, const Picture& p
     const int cx = (left + right) / 2;
     const int cy = (top + bottom) / 2;
     std::vector<Probe> probes = {
-        {cx, cy, picture.colour},          {left + 2, top + 2, picture.colour},
-        {right - 3, top + 2, picture.colour}, {left + 2, bottom - 3, picture.colour},
+        {cx, cy, picture.colour},
+        {left + 2, top + 2, picture.colour},
+        {right - 3, top + 2, picture.colour},
+        {left + 2, bottom - 3, picture.colour},
         {right - 3, bottom - 3, picture.colour},
     };
     // White just outside the picture wherever the area leaves room; the bottom-left corner
@@ -139,8 +141,9 @@ bool Framed(const Shot& screen, const CPoint& film, int cell)
 {
     const int x0 = CellLeft(film, cell);
     const int y0 = film.y + kCellTop;
-    return screen.At(x0 - 1, y0 + kCellHeight / 2) == kRed && screen.At(x0 + kCellWidth, y0 + kCellHeight / 2) == kRed &&
-           screen.At(x0 + kCellWidth / 2, y0 - 1) == kRed && screen.At(x0 + kCellWidth / 2, y0 + kCellHeight) == kRed;
+    return screen.At(x0 - 1, y0 + kCellHeight / 2) == kRed &&
+           screen.At(x0 + kCellWidth, y0 + kCellHeight / 2) == kRed && screen.At(x0 + kCellWidth / 2, y0 - 1) == kRed &&
+           screen.At(x0 + kCellWidth / 2, y0 + kCellHeight) == kRed;
 }
 
 class Program : public ProgramOnScreen {
@@ -176,8 +179,8 @@ TEST_P(Program, ShowsStepsAndGoesToFullScreen)
     ASSERT_TRUE(FindFilm(m_screen, film)) << "no sprocket holes near (" << kStripLeft << ", " << kStripTop << ")";
     EXPECT_EQ(WaitFor([&film](const Shot& s) {
                   for (int cell = 0; cell < 3; ++cell) {
-                      const std::uint32_t seen =
-                          s.At(CellLeft(film, cell) + kCellWidth / 2, film.y + kCellTop + kCellHeight / 2);
+                      const std::uint32_t seen = s.At(CellLeft(film, cell) + kCellWidth / 2,
+                                                      film.y + kCellTop + kCellHeight / 2);
                       if (!NearPixel(seen, kPictures[cell].colour))
                           return "cell " + std::to_string(cell) + " shows " + Hex(seen);
                   }
@@ -243,21 +246,23 @@ TEST_P(Program, StartedInFullScreenTakesLettersAndEscapeAtOnce)
 // With the last picture gone the screen is white, and Escape still brings the window back.
 TEST_P(Program, DeletingTheLastPictureInFullScreenLeavesTheWayBack)
 {
-    const std::string path =
-        WritePicture(std::string("Single/") + kPictures[0].name, kPictures[0].width, kPictures[0].height, kRed);
+    const std::string path = WritePicture(std::string("Single/") + kPictures[0].name, kPictures[0].width,
+                                          kPictures[0].height, kRed);
     StartProgram(m_home / "Single", {"viewmode", "fullscreen"});
     ASSERT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[0]); }), "");
     ASSERT_TRUE(WaitForKeyboardFocus()) << "the program's window never took the keyboard focus";
 
     Press(XK_Delete);
     // The question covers part of the picture; Y answers it.
-    ASSERT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[0]).empty() ? "no question" : ""; }), "");
+    ASSERT_EQ(WaitFor([](const Shot& s) { return CheckOnlyPicture(s, kPictures[0]).empty() ? "no question" : ""; }),
+              "");
     Press(XK_y);
     const auto allWhite = [](const Shot& s) {
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x)
                 if (s.At(x, y) != kWhite)
-                    return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the screen shows " + Hex(s.At(x, y));
+                    return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the screen shows " +
+                           Hex(s.At(x, y));
         return std::string();
     };
     ASSERT_EQ(WaitFor(allWhite), "");

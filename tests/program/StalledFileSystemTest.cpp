@@ -95,7 +95,8 @@ TEST_P(StalledFileSystem, TheWindowAnswersAndClosesWhileTheServerSleeps)
 
     m_program->Send(SIGTERM);
     EXPECT_TRUE(Eventually([&] { return SettingsText().find(kFolder) != std::string::npos; }, 3))
-        << "the settings were not written within 3 s:\n" << SettingsText();
+        << "the settings were not written within 3 s:\n"
+        << SettingsText();
     EXPECT_TRUE(WaitUntil([](const Shot& s) { return s.At(kViewCentreX, kViewCentreY) != kWhite; }))
         << "the window is still there";
 

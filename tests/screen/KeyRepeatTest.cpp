@@ -40,8 +40,8 @@ protected:
         RealWindowSystem::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(m_steps.CreateEx(0, nullptr, "steps", WS_POPUP | WS_VISIBLE, CRect(0, 0, kScreenWidth, kScreenHeight),
-                                     nullptr, 0));
+        ASSERT_TRUE(m_steps.CreateEx(0, nullptr, "steps", WS_POPUP | WS_VISIBLE,
+                                     CRect(0, 0, kScreenWidth, kScreenHeight), nullptr, 0));
         m_steps.SetFocus();
         PumpUntilIdle();
     }

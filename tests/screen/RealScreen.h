@@ -34,7 +34,10 @@ protected:
     // and the window is gone.
     bool NextEvent(InputEvent& event);
     bool Shows(const Surface& picture) { return FirstDifference(m_display->ReadScreen(), picture).empty(); }
-    void WaitForKeyboardFocus() { ASSERT_TRUE(PumpUntil([&] { return m_display->FocusWindow() != 0; })); }
+    void WaitForKeyboardFocus()
+    {
+        ASSERT_TRUE(PumpUntil([&] { return m_display->FocusWindow() != 0; }));
+    }
 
     std::unique_ptr<VirtualDisplay> m_display;
     std::unique_ptr<Backend> m_backend;

@@ -20,8 +20,8 @@ std::string Property(Display* x, Window window, const char* property)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, window, XInternAtom(x, property, False), 0, 1024, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) != Success)
+    if (XGetWindowProperty(x, window, XInternAtom(x, property, False), 0, 1024, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success)
         return "";
     std::string text;
     if (data && type != 0) {
@@ -64,7 +64,9 @@ TEST_P(RealScreen, TitleIsTheWindowsName)
         const std::string latin1 = std::string("STRING:") + c.latin1;
         EXPECT_TRUE(PumpUntil([&] {
             return Property(x, window, "_NET_WM_NAME") == utf8 && Property(x, window, "WM_NAME") == latin1;
-        })) << Property(x, window, "_NET_WM_NAME") << "\n" << Property(x, window, "WM_NAME");
+        })) << Property(x, window, "_NET_WM_NAME")
+            << "\n"
+            << Property(x, window, "WM_NAME");
     }
 }
 
@@ -79,8 +81,8 @@ TEST_P(RealScreen, WindowHasTheProgramsIcon)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(x, m_display->FocusWindow(), XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 16,
-                                 False, XA_CARDINAL, &type, &format, &count, &after, &data),
+    ASSERT_EQ(XGetWindowProperty(x, m_display->FocusWindow(), XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 16, False,
+                                 XA_CARDINAL, &type, &format, &count, &after, &data),
               Success);
     std::vector<unsigned long> icon;
     if (data)
@@ -95,8 +97,8 @@ TEST_P(RealScreen, WindowHasTheProgramsIcon)
         int x, y;
         std::uint32_t argb;
     };
-    for (const Pixel& p : {Pixel{0, 0, 0x00000000}, Pixel{2, 24, 0xFF2B2B33}, Pixel{6, 8, 0xFFF2F2F2},
-                           Pixel{33, 19, 0xFFFFD54A}})
+    for (const Pixel& p :
+         {Pixel{0, 0, 0x00000000}, Pixel{2, 24, 0xFF2B2B33}, Pixel{6, 8, 0xFFF2F2F2}, Pixel{33, 19, 0xFFFFD54A}})
         EXPECT_EQ(icon[2 + static_cast<size_t>(p.y) * 48 + static_cast<size_t>(p.x)] & 0xFFFFFFFF, p.argb)
             << p.x << "," << p.y;
 }

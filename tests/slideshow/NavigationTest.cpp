@@ -49,9 +49,9 @@ TEST_F(AppTest, KeysInThePictureView)
     for (const KeyCase& c : kKeys) {
         SCOPED_TRACE(c.name);
         // Panoramas of 8 : 1 stay at their size on the screen and reach past it.
-        StartWithPictures(c.count, c.fullScreen ? std::vector<std::string>{"viewmode", "fullscreen"}
-                                                : std::vector<std::string>{},
-                          c.panorama ? 2400 : 64, c.panorama ? 300 : 48);
+        StartWithPictures(
+            c.count, c.fullScreen ? std::vector<std::string>{"viewmode", "fullscreen"} : std::vector<std::string>{},
+            c.panorama ? 2400 : 64, c.panorama ? 300 : 48);
         // In the window the tree has the keys until the picture view is clicked; in full
         // screen the view has them from the start.
         if (!c.fullScreen)
@@ -88,8 +88,12 @@ TEST_F(AppTest, MouseInThePictureView)
         {"the wheel moves the index only", 5, {wheel(1), wheel(1)}, 2, 1, 1},
         {"backwards too", 5, {wheel(-1)}, 4, 1, 1},
         {"a delta of 240 is one step", 5, {wheel(2)}, 1, 1, 1},
-        {"double click after the wheel shows that picture in full screen", 5, {wheel(1), wheel(1), doubleClick}, 2,
-         3, 0},
+        {"double click after the wheel shows that picture in full screen",
+         5,
+         {wheel(1), wheel(1), doubleClick},
+         2,
+         3,
+         0},
         {"double click in full screen returns", 5, {doubleClick, doubleClick}, 0, 1, 1},
         {"no wheel in full screen", 5, {doubleClick, wheel(1)}, 0, 1, 0},
         {"no wheel with one picture", 1, {wheel(1), right, middle}, 0, 1, 1},

@@ -34,11 +34,9 @@ std::vector<std::string> ListOf(const CMainFrame& frame)
 class Mount {
 public:
     Mount(const std::string& source, const std::string& target, const char* type)
-        : m_target(target), m_error(mount(source.c_str(), target.c_str(), type, type ? 0 : MS_BIND, nullptr) == 0
-                                        ? 0
-                                        : errno)
-    {
-    }
+        : m_target(target),
+          m_error(mount(source.c_str(), target.c_str(), type, type ? 0 : MS_BIND, nullptr) == 0 ? 0 : errno)
+    {}
     ~Mount()
     {
         if (m_error == 0)
@@ -121,7 +119,8 @@ TEST_F(PictureList, ListsJpegFilesByTheirExtensionAndRealName)
     const std::string folder = In("pics");
     for (BOOL includeSubdirs : {FALSE, TRUE}) {
         Load(folder, includeSubdirs);
-        EXPECT_EQ(ListOf(*m_frame), (std::vector<std::string>{folder + "/A.JPG", folder + "/b.Jpeg", folder + "/link.jpg"}))
+        EXPECT_EQ(ListOf(*m_frame),
+                  (std::vector<std::string>{folder + "/A.JPG", folder + "/b.Jpeg", folder + "/link.jpg"}))
             << "includeSubdirs " << includeSubdirs;
     }
 }
@@ -151,7 +150,8 @@ TEST_F(PictureList, ScansSubfoldersIntoOneSortedListAndNeverLoops)
     for (const std::string& folder : {In("pics"), In("pics/")}) {
         Load(folder, TRUE);
         const std::string dir = In("pics/");  // one separator, also when the folder ends in one
-        EXPECT_EQ(ListOf(*m_frame), (std::vector<std::string>{dir + "a.jpg", dir + "b.jpg", dir + "b/c/Y.JPG", dir + "b/x.jpg"}))
+        EXPECT_EQ(ListOf(*m_frame),
+                  (std::vector<std::string>{dir + "a.jpg", dir + "b.jpg", dir + "b/c/Y.JPG", dir + "b/x.jpg"}))
             << folder;
     }
 
@@ -195,7 +195,8 @@ TEST_F(PictureList, EmptyOrMissingFoldersGiveAnEmptyListAndAnEmptyPathChangesNot
 
 TEST_F(PictureList, KeepsLongPathsAndOddNamesByteForByte)
 {
-    const std::string deep = "pics/" + std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f') + "/";
+    const std::string deep = "pics/" + std::string(100, 'd') + "/" + std::string(100, 'e') + "/" +
+                             std::string(100, 'f') + "/";
     const std::string names[] = {"100% sure %s.jpg", "quote\"'`.jpg", "with  blank .jpg", "\xC4\xFF bad utf8.JPG"};
     for (const std::string& name : names)
         m_dir.WriteFile(deep + name);
@@ -274,7 +275,10 @@ TEST_F(PictureList, PathsBeyondTheSystemsLimitAreReportedOnce)
         std::vector<std::string> listed;
         std::vector<std::string> reported;
     } cases[] = {
-        {In("pics"), TRUE, {In("pics/a.jpg"), deep + "/ok.jpg"}, {deep + "/" + tooLong, deep + "/" + folderTooLong + "/"}},
+        {In("pics"),
+         TRUE,
+         {In("pics/a.jpg"), deep + "/ok.jpg"},
+         {deep + "/" + tooLong, deep + "/" + folderTooLong + "/"}},
         {deep, FALSE, {deep + "/ok.jpg"}, {deep + "/" + tooLong}},
     };
     for (const auto& c : cases) {

@@ -9,9 +9,8 @@ TEST_F(AppTest, PreviewsFromTheThumbnailFollowTheSettingWithOrWithoutReadAhead)
 {
     const COLORREF picture = RGB(0, 200, 0);
     const COLORREF thumbnail = RGB(0, 0, 200);
-    const std::string photo =
-        WithExifThumbnail(EncodeJpeg(1200, 900, JpegColor::Rgb, SolidRgb(0, 200, 0)),
-                          EncodeJpeg(160, 120, JpegColor::Rgb, SolidRgb(0, 0, 200)), 1200, 900);
+    const std::string photo = WithExifThumbnail(EncodeJpeg(1200, 900, JpegColor::Rgb, SolidRgb(0, 200, 0)),
+                                                EncodeJpeg(160, 120, JpegColor::Rgb, SolidRgb(0, 0, 200)), 1200, 900);
     for (int readAhead : {0, 1})
         for (int fromExif : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "ReadAhead " << readAhead << ", PreviewsFromExif " << fromExif);

@@ -216,8 +216,8 @@ TEST_P(InfoCells, CarryTheirLabelsOnlyInCellsLargeEnough)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InfoCells,
-                         ::testing::Values(LabelCase{99, 66, true}, LabelCase{98, 66, false},
-                                           LabelCase{99, 67, false}, LabelCase{150, 40, true}));
+                         ::testing::Values(LabelCase{99, 66, true}, LabelCase{98, 66, false}, LabelCase{99, 67, false},
+                                           LabelCase{150, 40, true}));
 
 TEST_F(FilmTest, InfoCellLabelsReadTavilonAndHelp)
 {

@@ -163,9 +163,9 @@ TEST_F(PictureFirst, ANewFolderDuringTheDecodesShowsOnlyItsOwnPreviews)
 // the picture view shows the photograph itself.
 TEST_F(PictureFirst, APreviewComesFromTheCamerasThumbnail)
 {
-    home.WriteFile("Pics/p001.jpg", WithExifThumbnail(EncodeJpeg(1200, 900, JpegColor::Rgb, SolidRgb(255, 0, 0)),
-                                                      EncodeJpeg(160, 120, JpegColor::Rgb, SolidRgb(0, 0, 255)),
-                                                      1200, 900));
+    home.WriteFile("Pics/p001.jpg",
+                   WithExifThumbnail(EncodeJpeg(1200, 900, JpegColor::Rgb, SolidRgb(255, 0, 0)),
+                                     EncodeJpeg(160, 120, JpegColor::Rgb, SolidRgb(0, 0, 255)), 1200, 900));
     ASSERT_TRUE(Start({"path", "$DIR"}));
     EXPECT_TRUE(Near(StripPixel(CellLeft(0) + W / 2, kCellTop + H / 2), RGB(0, 0, 255)));
     EXPECT_TRUE(Near(ScreenColour(ViewCentre().x, ViewCentre().y), RGB(255, 0, 0)));

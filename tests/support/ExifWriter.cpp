@@ -56,14 +56,38 @@ namespace {
 void StoredPosition(int orientation, int w, int h, int x, int y, int& storedX, int& storedY)
 {
     switch (orientation) {
-    case 2: storedX = w - 1 - x; storedY = y; break;          // mirrored left to right
-    case 3: storedX = w - 1 - x; storedY = h - 1 - y; break;  // upside down
-    case 4: storedX = x; storedY = h - 1 - y; break;          // mirrored top to bottom
-    case 5: storedX = y; storedY = x; break;                  // mirrored along the diagonal
-    case 6: storedX = y; storedY = w - 1 - x; break;          // camera turned right: the top stored at the left
-    case 7: storedX = h - 1 - y; storedY = w - 1 - x; break;  // mirrored along the other diagonal
-    case 8: storedX = h - 1 - y; storedY = x; break;          // camera turned left
-    default: storedX = x; storedY = y; break;
+    case 2:
+        storedX = w - 1 - x;
+        storedY = y;
+        break;  // mirrored left to right
+    case 3:
+        storedX = w - 1 - x;
+        storedY = h - 1 - y;
+        break;  // upside down
+    case 4:
+        storedX = x;
+        storedY = h - 1 - y;
+        break;  // mirrored top to bottom
+    case 5:
+        storedX = y;
+        storedY = x;
+        break;  // mirrored along the diagonal
+    case 6:
+        storedX = y;
+        storedY = w - 1 - x;
+        break;  // camera turned right: the top stored at the left
+    case 7:
+        storedX = h - 1 - y;
+        storedY = w - 1 - x;
+        break;  // mirrored along the other diagonal
+    case 8:
+        storedX = h - 1 - y;
+        storedY = x;
+        break;  // camera turned left
+    default:
+        storedX = x;
+        storedY = y;
+        break;
     }
 }
 }  // namespace
@@ -149,12 +173,13 @@ std::string OrientedPhoto(int orientation, int w, int h, const JpegPixel& uprigh
             StoredPosition(orientation, w, h, x, y, sx, sy);
             upright(x, y, &stored[(static_cast<std::size_t>(sy) * storedWidth + sx) * 3]);
         }
-    const std::string jpeg = EncodeJpeg(storedWidth, swapped ? w : h, JpegColor::Rgb, [&](int x, int y, std::uint8_t* rgb) {
-        const std::uint8_t* pixel = &stored[(static_cast<std::size_t>(y) * storedWidth + x) * 3];
-        rgb[0] = pixel[0];
-        rgb[1] = pixel[1];
-        rgb[2] = pixel[2];
-    });
+    const std::string jpeg = EncodeJpeg(
+        storedWidth, swapped ? w : h, JpegColor::Rgb, [&](int x, int y, std::uint8_t* rgb) {
+            const std::uint8_t* pixel = &stored[(static_cast<std::size_t>(y) * storedWidth + x) * 3];
+            rgb[0] = pixel[0];
+            rgb[1] = pixel[1];
+            rgb[2] = pixel[2];
+        });
     return tagged ? WithApp1(jpeg, OrientationSegment(orientation, orientation % 2 == 1)) : jpeg;
 }
 

@@ -110,4 +110,3 @@ JpegRow PhotoLike(int width, int height)
             PhotoPixel(x, y, width, height, row);
     };
 }
-

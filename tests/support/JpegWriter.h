@@ -19,8 +19,7 @@ using JpegPixel = std::function<void(int x, int y, std::uint8_t* components)>;
 using JpegRow = std::function<void(std::uint8_t* row, int y, int width)>;
 
 std::string EncodeJpeg(int width, int height, JpegColor color, const JpegRow& row, const JpegOptions& options = {});
-std::string EncodeJpeg(int width, int height, JpegColor color, const JpegPixel& pixel,
-                       const JpegOptions& options = {});
+std::string EncodeJpeg(int width, int height, JpegColor color, const JpegPixel& pixel, const JpegOptions& options = {});
 // Encodes and writes to path; returns path.
 std::string WriteJpeg(const std::string& path, int width, int height, JpegColor color, const JpegRow& row,
                       const JpegOptions& options = {});

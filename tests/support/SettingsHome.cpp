@@ -19,15 +19,9 @@ SettingsHome::~SettingsHome()
         unsetenv("XDG_CONFIG_HOME");
 }
 
-std::string SettingsHome::FilePath() const
-{
-    return dir / "tavilon/settings.reg";
-}
+std::string SettingsHome::FilePath() const { return dir / "tavilon/settings.reg"; }
 
-void SettingsHome::WriteFileText(const std::string& text) const
-{
-    dir.WriteFile("tavilon/settings.reg", text);
-}
+void SettingsHome::WriteFileText(const std::string& text) const { dir.WriteFile("tavilon/settings.reg", text); }
 
 namespace {
 

@@ -146,9 +146,8 @@ bool VirtualDisplay::StartWindowManager()
 std::vector<std::uint32_t> VirtualDisplay::ReadScreen() const
 {
     std::vector<std::uint32_t> pixels;
-    XImage* image =
-        XGetImage(m_connection, DefaultRootWindow(m_connection), 0, 0, static_cast<unsigned>(m_width),
-                  static_cast<unsigned>(m_height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(m_connection, DefaultRootWindow(m_connection), 0, 0, static_cast<unsigned>(m_width),
+                              static_cast<unsigned>(m_height), AllPlanes, ZPixmap);
     if (!image)
         return pixels;
     pixels.reserve(static_cast<size_t>(m_width) * static_cast<size_t>(m_height));

@@ -28,10 +28,7 @@ protected:
         home.MakeDir("(draft)");
     }
 
-    std::string SelectedPath() const
-    {
-        return Frame().m_pSelectionView->m_pNamespace->GetTreePath().str();
-    }
+    std::string SelectedPath() const { return Frame().m_pSelectionView->m_pNamespace->GetTreePath().str(); }
 
     // The names of the pictures listed, in the list's order.
     std::vector<std::string> Listed() const
@@ -47,7 +44,6 @@ protected:
     {
         return "\"LastUsedFolder\"=\"" + treePath + "\"";
     }
-
 };
 
 using Names = std::vector<std::string>;
@@ -194,7 +190,8 @@ TEST_F(FolderTreeTest, WheelStepsTheStripFrame)
 
     Key(VK_F11);
     ASSERT_EQ(Frame().m_bWindowed, 0);
-    Frame().m_pSelectionView->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(overTree.x, overTree.y));
+    Frame().m_pSelectionView->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA),
+                                          MAKELPARAM(overTree.x, overTree.y));
     EXPECT_EQ(Frame().m_nCurrent, 0);
 }
 

@@ -59,9 +59,9 @@ protected:
     {
         InstallHeadlessBackend(1024, 768);
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 300, 600, nullptr, nullptr));
-        ASSERT_TRUE(view.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                                    TVS_SHOWSELALWAYS,
-                                CRect(0, 0, 300, 600), &m_parent, 1));
+        ASSERT_TRUE(
+            view.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                        CRect(0, 0, 300, 600), &m_parent, 1));
         view.ns = std::make_unique<CNamespaceTree>(&view);
     }
 
@@ -285,10 +285,10 @@ TEST_F(NamespaceTreeTest, TreePaths)
         const char* selected;  // its tree path, "" for none
     } cases[] = {
         {"Home/a/b/c/", "Home/a/b/c/"},
-        {"Home/a/b/gone/", "Home/a/b/"},      // renamed or removed: the levels that still match
-        {"Home/a/b", "Home/a/"},              // without its "/", b is not named
-        {"Home/photos 1/", "Home/"},          // no prefix of a longer name
-        {"home/a/", ""},                      // case counts
+        {"Home/a/b/gone/", "Home/a/b/"},  // renamed or removed: the levels that still match
+        {"Home/a/b", "Home/a/"},          // without its "/", b is not named
+        {"Home/photos 1/", "Home/"},      // no prefix of a longer name
+        {"home/a/", ""},                  // case counts
         {"Nowhere/a/", ""},
         {"", ""},
     };

@@ -45,10 +45,10 @@ int main(int argc, char** argv)
         bool evening;
     };
     const Sample photos[] = {
-        {"Beach.jpg", 1600, 1067, false},         {"harbour.jpg", 2400, 1600, true},
-        {"tower.jpg", 1067, 1600, false},         {"Forest path.jpeg", 1200, 1800, true},
+        {"Beach.jpg", 1600, 1067, false},          {"harbour.jpg", 2400, 1600, true},
+        {"tower.jpg", 1067, 1600, false},          {"Forest path.jpeg", 1200, 1800, true},
         {"mountains-24mp.jpg", 6000, 4000, false}, {"valley-24mp.JPG", 6000, 4000, true},
-        {"panorama-wide.jpg", 6000, 1000, false}, {"panorama-tall.jpg", 1000, 4000, true},
+        {"panorama-wide.jpg", 6000, 1000, false},  {"panorama-tall.jpg", 1000, 4000, true},
     };
     try {
         std::filesystem::create_directories(folder);

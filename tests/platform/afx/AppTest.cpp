@@ -11,8 +11,8 @@ class CTestApp : public CWinApp {
 public:
     BOOL InitInstance() override
     {
-        AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
-                                              RUNTIME_CLASS(CTestView)));
+        AddDocTemplate(
+            new CSingleDocTemplate(128, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame), RUNTIME_CLASS(CTestView)));
         CCommandLineInfo info;
         ParseCommandLine(info);
         if (!ProcessShellCommand(info))

@@ -25,8 +25,8 @@ TEST(CommandLineWords, LoseOneLeadingDashOrAKeywordsSlash)
     const char* argv[] = {"tavilon", "-path", "--PATH", "/path", "/home/u/Pictures", "-", "---x", "plain", "/"};
     Collector info;
     ParseCommandLineWords(static_cast<int>(std::size(argv)), argv, info);
-    EXPECT_EQ(info.words, (std::vector<std::string>{"!path", "!PATH", "!path", "/home/u/Pictures", "!", "!-x",
-                                                    "plain", "/."}));
+    EXPECT_EQ(info.words,
+              (std::vector<std::string>{"!path", "!PATH", "!path", "/home/u/Pictures", "!", "!-x", "plain", "/."}));
 }
 
 TEST(CommandLineWords, NoWordsCallNothing)

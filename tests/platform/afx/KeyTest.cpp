@@ -46,10 +46,10 @@ TEST_F(Keys, MoveTheSelectionExpandAndCollapse)
         const char* to;
     };
     const Case cases[] = {
-        {"Desktop", VK_DOWN, "Pictures"},   {"Pictures", VK_DOWN, "Music"},   {"Music", VK_UP, "Pictures"},
-        {"Home", VK_UP, "Home"},            {"v3", VK_HOME, "Home"},          {"Home", VK_END, "v9"},
-        {"Home", VK_NEXT, "v5"},            {"v9", VK_PRIOR, "Videos"},           {"Pictures", VK_LEFT, "Home"},
-        {"Desktop", VK_RIGHT, "Desktop"},   {"Videos", VK_RIGHT, "v0"},
+        {"Desktop", VK_DOWN, "Pictures"}, {"Pictures", VK_DOWN, "Music"}, {"Music", VK_UP, "Pictures"},
+        {"Home", VK_UP, "Home"},          {"v3", VK_HOME, "Home"},        {"Home", VK_END, "v9"},
+        {"Home", VK_NEXT, "v5"},          {"v9", VK_PRIOR, "Videos"},     {"Pictures", VK_LEFT, "Home"},
+        {"Desktop", VK_RIGHT, "Desktop"}, {"Videos", VK_RIGHT, "v0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.key));
@@ -95,11 +95,11 @@ TEST_F(Keys, TypedLettersFindTheNextLabelThatBeginsWithThem)
     };
     // Each line is typed after a pause of more than a second, which starts a new search.
     const Case cases[] = {
-        {"p", "Pictures"},  // the next one after the selection
-        {"PH", "Photos 2"},  // any case
-        {"pp", "Pictures"},  // one letter again and again steps on, around the end
-        {"m", "Music"},      {"mv", "Music"},  // no label begins "mv": the selection stays
-        {"%", "Music"},      {"h", "Home"},    // wraps around
+        {"p", "Pictures"},                    // the next one after the selection
+        {"PH", "Photos 2"},                   // any case
+        {"pp", "Pictures"},                   // one letter again and again steps on, around the end
+        {"m", "Music"},     {"mv", "Music"},  // no label begins "mv": the selection stays
+        {"%", "Music"},     {"h", "Home"},    // wraps around
     };
     for (const Case& c : cases) {
         PumpFor(1100);

@@ -93,9 +93,9 @@ TEST_F(ScrollTest, ScrollMessagesAndTheWheel)
         int top;
     };
     const Case cases[] = {
-        {SB_LINEDOWN, 0, 1},     {SB_PAGEDOWN, 0, 1 + kPage}, {SB_LINEUP, 0, kPage}, {SB_PAGEUP, 0, 0},
-        {SB_LINEUP, 0, 0},       {SB_THUMBPOSITION, 40, 40},  {SB_BOTTOM, 0, 100 - kPage},
-        {SB_LINEDOWN, 0, 100 - kPage}, {SB_TOP, 0, 0},
+        {SB_LINEDOWN, 0, 1}, {SB_PAGEDOWN, 0, 1 + kPage}, {SB_LINEUP, 0, kPage},       {SB_PAGEUP, 0, 0},
+        {SB_LINEUP, 0, 0},   {SB_THUMBPOSITION, 40, 40},  {SB_BOTTOM, 0, 100 - kPage}, {SB_LINEDOWN, 0, 100 - kPage},
+        {SB_TOP, 0, 0},
     };
     for (const Case& c : cases) {
         View().SendMessage(WM_VSCROLL, MAKEWPARAM(static_cast<int>(c.code), c.position));

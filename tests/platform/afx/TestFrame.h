@@ -25,7 +25,7 @@ class CTestFrame;
 struct TestState {
     std::map<UINT, bool> enabled;  // commands without an entry have no update handler
     std::map<UINT, int> checked;
-    std::vector<UINT> ran;         // commands carried out, in order
+    std::vector<UINT> ran;  // commands carried out, in order
     CTestFrame* frame = nullptr;
     int views = 0;
     int initialUpdates = 0;

@@ -148,9 +148,9 @@ TEST_F(ToolTipTest, TooltipStaysOnTheScreen)
         CRect area;
     };
     const Case cases[] = {
-        {CPoint(100, 100), CRect(100, 120, 220, 140)},  // below the pointer
+        {CPoint(100, 100), CRect(100, 120, 220, 140)},    // below the pointer
         {CPoint(1000, 100), CRect(904, 120, 1024, 140)},  // pushed in from the right edge
-        {CPoint(100, 760), CRect(100, 738, 220, 758)},   // above the pointer at the bottom
+        {CPoint(100, 760), CRect(100, 738, 220, 758)},    // above the pointer at the bottom
         {CPoint(1023, 767), CRect(904, 745, 1024, 765)},
     };
     for (const Case& c : cases)

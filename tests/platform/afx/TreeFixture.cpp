@@ -36,8 +36,8 @@ BOOL CRecordingTreeView::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRES
         return FALSE;
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
     Notice notice{hdr->code};
-    const bool tree = hdr->code == TVN_SELCHANGING || hdr->code == TVN_SELCHANGED ||
-                      hdr->code == TVN_ITEMEXPANDING || hdr->code == TVN_ITEMEXPANDED;
+    const bool tree = hdr->code == TVN_SELCHANGING || hdr->code == TVN_SELCHANGED || hdr->code == TVN_ITEMEXPANDING ||
+                      hdr->code == TVN_ITEMEXPANDED;
     if (tree) {
         const auto* info = reinterpret_cast<const NMTREEVIEWA*>(lParam);
         notice.action = info->action;
@@ -156,10 +156,7 @@ COLORREF TreeTest::PixelAt(CPoint client) const
     return ColorFromPixel(m_screen->Framebuffer().Pixel(p.x, p.y));
 }
 
-Surface TreeTest::Pixels() const
-{
-    return Capture(m_screen->Framebuffer(), m_view->ClientRectOnScreen());
-}
+Surface TreeTest::Pixels() const { return Capture(m_screen->Framebuffer(), m_view->ClientRectOnScreen()); }
 
 Surface TreeTest::Repainted()
 {

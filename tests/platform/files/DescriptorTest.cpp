@@ -89,8 +89,7 @@ TEST(AtomicFile, ATemporaryNotPutInPlaceGoesAndOneThatIsReplacesOnlyWhenAllowed)
     std::string target = dir.WriteFile("settings", "old");
     auto write = [&](const std::string& text, bool replace) {
         std::string temporary = dir / ".temporary";
-        AtomicFile file(Descriptor(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)),
-                        temporary);
+        AtomicFile file(Descriptor(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)), temporary);
         EXPECT_TRUE(file.Locked());
         EXPECT_TRUE(WriteAll(file.get(), text.data(), text.size()));
         return file.PutInPlace(target.c_str(), replace);

@@ -52,7 +52,8 @@ public:
     explicit ForeignFolder(const TempDir& beside)
     {
         static int counter = 0;
-        struct stat a {}, b {};
+        struct stat a {
+        }, b{};
         if (stat("/dev/shm", &b) != 0 || stat(beside.path().c_str(), &a) != 0 || a.st_dev == b.st_dev)
             return;
         m_path = "/dev/shm/tavilon-move-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
@@ -326,8 +327,7 @@ TEST(CopyAndMove, KeepEveryFileWhenTheSourceChangesDuringTheCopy)
         {"move, another file renamed onto the source: both stay", true, Race::replaced, false, Holds::theOther,
          Holds::thePicture},
         {"copy, the source removed", false, Race::removed, true, Holds::nothing, Holds::thePicture},
-        {"copy, another file renamed onto the source", false, Race::replaced, true, Holds::theOther,
-         Holds::thePicture},
+        {"copy, another file renamed onto the source", false, Race::replaced, true, Holds::theOther, Holds::thePicture},
         {"copy without replacing, a target made meanwhile", false, Race::targetTaken, false, Holds::thePicture,
          Holds::theOther},
     };
@@ -365,8 +365,9 @@ TEST(CopyAndMove, KeepEveryFileWhenTheSourceChangesDuringTheCopy)
                 if (!Exists(path))
                     return Holds::nothing;
                 std::string bytes = ReadWholeFile(path);
-                return bytes == picture ? Holds::thePicture : bytes == "another picture" ? Holds::theOther
-                                                                   : Holds::somethingElse;
+                return bytes == picture             ? Holds::thePicture
+                       : bytes == "another picture" ? Holds::theOther
+                                                    : Holds::somethingElse;
             };
             EXPECT_EQ(result, c.succeeds ? TRUE : FALSE) << c.what;
             EXPECT_EQ(holds(source), c.source) << c.what;
@@ -389,7 +390,7 @@ TEST(CopyAndMove, RemoveTheTemporariesThatKilledCopiesLeftInTheTargetFolder)
         bool removed;
     } cases[] = {
         {".tavilon-4242-1", Kind::file, 120, true},
-        {".tavilon-4242-2", Kind::file, 0, false},           // its copy may have only just made it
+        {".tavilon-4242-2", Kind::file, 0, false},          // its copy may have only just made it
         {".tavilon-4242-3", Kind::lockedFile, 120, false},  // its copy still runs
         {".tavilon-4242-4", Kind::folder, 120, false},
         // Names no copy makes.

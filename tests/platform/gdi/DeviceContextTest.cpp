@@ -333,8 +333,8 @@ TEST(DeviceContext, FarCoordinatesAreSafe)
     std::uint8_t bits[4] = {0x10, 0x20, 0x30, 0};
     BITMAPINFOHEADER header = Dib24Header(1, 1);
     HDRAWDIB hdd = DrawDibOpen();
-    EXPECT_TRUE(DrawDibDraw(hdd, dc.GetSafeHdc(), -1000000000, -1000000000, 2000000000, 2000000000, &header, bits,
-                            0, 0, 1, 1, DDF_HALFTONE));
+    EXPECT_TRUE(DrawDibDraw(hdd, dc.GetSafeHdc(), -1000000000, -1000000000, 2000000000, 2000000000, &header, bits, 0, 0,
+                            1, 1, DDF_HALFTONE));
     DrawDibClose(hdd);
     EXPECT_EQ(surface.Pixel(0, 19), 0x302010u);
 }

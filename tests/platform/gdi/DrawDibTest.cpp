@@ -138,8 +138,8 @@ TEST(DrawDib, HalftoneIsWithinOneOfTheExactAverage)
     struct Case {
         CSize from, to;
     };
-    const Case cases[] = {{{20, 15}, {11, 9}}, {{33, 21}, {32, 20}}, {{9, 7}, {7, 7}},   {{64, 40}, {32, 20}},
-                          {{61, 45}, {40, 40}}, {{37, 23}, {11, 7}}, {{50, 50}, {20, 24}}};
+    const Case cases[] = {{{20, 15}, {11, 9}},  {{33, 21}, {32, 20}}, {{9, 7}, {7, 7}},    {{64, 40}, {32, 20}},
+                          {{61, 45}, {40, 40}}, {{37, 23}, {11, 7}},  {{50, 50}, {20, 24}}};
     std::mt19937 random(3);
     for (const Case& c : cases) {
         Dib dib(c.from.cx, c.from.cy, [&](int, int) { return random() & 0xFFFFFFu; });

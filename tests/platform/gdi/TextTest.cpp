@@ -39,8 +39,7 @@ bool Between(std::uint32_t pixel, COLORREF from, COLORREF to)
     COLORREF c = ColorFromPixel(pixel);
     auto within = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
     return within(GetRValue(c), GetRValue(from), GetRValue(to)) &&
-           within(GetGValue(c), GetGValue(from), GetGValue(to)) &&
-           within(GetBValue(c), GetBValue(from), GetBValue(to));
+           within(GetGValue(c), GetGValue(from), GetGValue(to)) && within(GetBValue(c), GetBValue(from), GetBValue(to));
 }
 
 struct FontCase {

@@ -25,8 +25,11 @@ Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end());
 // An open key on Software\Tavilon, closed at the end of the scope.
 class Key {
 public:
-    Key() { m_status = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tavilon", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                       KEY_ALL_ACCESS, nullptr, &m_key, nullptr); }
+    Key()
+    {
+        m_status = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tavilon", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                   KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
+    }
     ~Key() { RegCloseKey(m_key); }
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
@@ -127,7 +130,8 @@ TEST(Registry, KeysExistOnceCreatedAndNamesIgnoreCase)
 
     DWORD disposition = 0;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tavilon", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &handle, &disposition), ERROR_SUCCESS);
+                              KEY_ALL_ACCESS, nullptr, &handle, &disposition),
+              ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
     const BYTE seven[4] = {7, 0, 0, 0};
     EXPECT_EQ(RegSetValueExA(handle, "Count", 0, REG_DWORD, seven, 4), ERROR_SUCCESS);
@@ -136,7 +140,8 @@ TEST(Registry, KeysExistOnceCreatedAndNamesIgnoreCase)
     EXPECT_EQ(RegQueryValueExA(handle, "Count", nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
 
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\tavilon", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &handle, &disposition), ERROR_SUCCESS);
+                              KEY_ALL_ACCESS, nullptr, &handle, &disposition),
+              ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     DWORD size = 0;
     EXPECT_EQ(RegQueryValueExA(handle, "COUNT", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
@@ -156,7 +161,8 @@ TEST(Registry, KeysExistOnceCreatedAndNamesIgnoreCase)
         {"Software\nTavilon", ERROR_INVALID_PARAMETER},
     };
     for (const auto& open : opens) {
-        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, open.subKey, 0, KEY_ALL_ACCESS, &handle), open.status) << open.subKey;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, open.subKey, 0, KEY_ALL_ACCESS, &handle), open.status)
+            << open.subKey;
         RegCloseKey(handle);
     }
 }
@@ -213,7 +219,7 @@ TEST(Registry, AWriteRemovesTemporariesThatKilledWritersLeft)
         bool removed;
     } cases[] = {
         {".settings.reg.a1B2c3", Kind::file, 120, true},
-        {".settings.reg.d4E5f6", Kind::file, 0, false},         // its writer may have only just made it
+        {".settings.reg.d4E5f6", Kind::file, 0, false},          // its writer may have only just made it
         {".settings.reg.g7H8i9", Kind::lockedFile, 120, false},  // its writer still runs
         {".settings.reg.p5Q6r7", Kind::folder, 120, false},
         {".settings.reg.j0K1", Kind::file, 120, false},  // names no writer makes
@@ -265,22 +271,21 @@ TEST(Registry, UnparsedLinesReadAsMissingAndAreKeptByWrites)
     } cases[] = {
         {"random bytes", RandomBytes()},
         {"cut-off line", "REGEDIT4\n\n[Software\\Tavilon]\n\"Keep\"=dword:00000007\n\"Count\"=dword:0000"},
-        {"bad lines",
-         "REGEDIT4\n\n[Software\\Tavilon]\n"
-         "\"Keep\"=dword:00000007\n"
-         "\"Count\"=dword:0000000z\n"
-         "\"Count\"=\"unended\n"
-         "\"Count\"=\"unknown \\q escape\"\n"
-         "\"Count\"=\"text\" trailing\n"
-         "\"Count\"=hex:1,02\n"
-         "\"Count\"=hex:01,02,\n"
-         "\"Count\"=hex(zz):01\n"
-         "Count=dword:00000001\n"
-         "; a comment\n"
-         "\"Crlf\"=dword:00000003\r\n"
-         "\n"
-         "[Other]\n"
-         "\"Other\"=dword:00000009\n"},
+        {"bad lines", "REGEDIT4\n\n[Software\\Tavilon]\n"
+                      "\"Keep\"=dword:00000007\n"
+                      "\"Count\"=dword:0000000z\n"
+                      "\"Count\"=\"unended\n"
+                      "\"Count\"=\"unknown \\q escape\"\n"
+                      "\"Count\"=\"text\" trailing\n"
+                      "\"Count\"=hex:1,02\n"
+                      "\"Count\"=hex:01,02,\n"
+                      "\"Count\"=hex(zz):01\n"
+                      "Count=dword:00000001\n"
+                      "; a comment\n"
+                      "\"Crlf\"=dword:00000003\r\n"
+                      "\n"
+                      "[Other]\n"
+                      "\"Other\"=dword:00000009\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -320,14 +325,22 @@ bool ChangeMode(const SettingsHome& home, const std::string& path, mode_t mode, 
 }
 
 const UnusableCase kUnusable[] = {
-    {"FolderInPlaceOfFile", [](const SettingsHome& home) { home.dir.MakeDir("tavilon/settings.reg"); return true; },
+    {"FolderInPlaceOfFile",
+     [](const SettingsHome& home) {
+         home.dir.MakeDir("tavilon/settings.reg");
+         return true;
+     },
      false},
-    {"FileInPlaceOfFolder", [](const SettingsHome& home) { home.dir.WriteFile("tavilon", kStored); return true; },
+    {"FileInPlaceOfFolder",
+     [](const SettingsHome& home) {
+         home.dir.WriteFile("tavilon", kStored);
+         return true;
+     },
      false},
     {"Unreadable", [](const SettingsHome& home) { return ChangeMode(home, home.FilePath(), 0200, R_OK); }, false},
     {"ReadOnlyFile", [](const SettingsHome& home) { return ChangeMode(home, home.FilePath(), 0400, W_OK); }, true},
-    {"ReadOnlyFolder",
-     [](const SettingsHome& home) { return ChangeMode(home, home.dir / "tavilon", 0500, W_OK); }, true},
+    {"ReadOnlyFolder", [](const SettingsHome& home) { return ChangeMode(home, home.dir / "tavilon", 0500, W_OK); },
+     true},
     {"TooLarge",
      [](const SettingsHome& home) {
          home.WriteFileText(kStored + std::string(2 << 20, ';'));
@@ -357,8 +370,9 @@ TEST_P(UnusableFile, ReadsFailAndWritesChangeNothing)
     RegCloseKey(handle);
 
     DWORD disposition = 0;
-    EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &handle, &disposition), ERROR_SUCCESS);
+    EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &handle, &disposition),
+              ERROR_SUCCESS);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(home.FileText(), before);
 }

@@ -13,8 +13,18 @@ namespace {
 std::string RandomText(std::mt19937& random)
 {
     static const char* const pieces[] = {
-        "REGEDIT4", "[Software\\Tavilon]", "[Other]", "[", "]", "\"Count\"", "\"Name\"", "@", "=", "\"",
-        "\\", "\\\\", "\\\"", "dword:", "0000000a", "hex:", "hex(1):", "01", ",", "ff", "\n", "\n", "\r", "\xC3\xA9",
+        "REGEDIT4", "[Software\\Tavilon]",
+        "[Other]",  "[",
+        "]",        "\"Count\"",
+        "\"Name\"", "@",
+        "=",        "\"",
+        "\\",       "\\\\",
+        "\\\"",     "dword:",
+        "0000000a", "hex:",
+        "hex(1):",  "01",
+        ",",        "ff",
+        "\n",       "\n",
+        "\r",       "\xC3\xA9",
     };
     std::string text;
     int count = static_cast<int>(random() % 60);

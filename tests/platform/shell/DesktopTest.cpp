@@ -36,16 +36,24 @@ TEST_P(DesktopItems, InTheirOrder)
 INSTANTIATE_TEST_SUITE_P(
     UserDirs, DesktopItems,
     ::testing::Values(
-        DesktopCase{"BothNamed",
-                    "# written by the desktop\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n  XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n",
-                    {"Home", "Desktop", "Pictures", "Computer", "Network"}, "Bilder"},
-        DesktopCase{"NamedHomeAndMissing", "XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_PICTURES_DIR=\"$HOME/Missing\"\n",
-                    {"Home", "Computer", "Network"}, nullptr},
+        DesktopCase{
+            "BothNamed",
+            "# written by the desktop\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n  XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n",
+            {"Home", "Desktop", "Pictures", "Computer", "Network"},
+            "Bilder"},
+        DesktopCase{"NamedHomeAndMissing",
+                    "XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_PICTURES_DIR=\"$HOME/Missing\"\n",
+                    {"Home", "Computer", "Network"},
+                    nullptr},
         // A value that is no absolute path counts as no line.
-        DesktopCase{"UnreadableValue", "XDG_DESKTOP_DIR=\"$HOME\"\nXDG_PICTURES_DIR=\"Bilder\"\n",
-                    {"Home", "Pictures", "Computer", "Network"}, "Pictures"},
-        DesktopCase{"PicturesNamedOnly", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
-                    {"Home", "Desktop", "Pictures", "Computer", "Network"}, "Bilder"},
+        DesktopCase{"UnreadableValue",
+                    "XDG_DESKTOP_DIR=\"$HOME\"\nXDG_PICTURES_DIR=\"Bilder\"\n",
+                    {"Home", "Pictures", "Computer", "Network"},
+                    "Pictures"},
+        DesktopCase{"PicturesNamedOnly",
+                    "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+                    {"Home", "Desktop", "Pictures", "Computer", "Network"},
+                    "Bilder"},
         DesktopCase{"NoFile", nullptr, {"Home", "Desktop", "Pictures", "Computer", "Network"}, "Pictures"}),
     [](const ::testing::TestParamInfo<DesktopCase>& info) { return info.param.label; });
 

@@ -119,7 +119,10 @@ TEST(NameOrderTest, ComparesLettersWithoutCaseDigitsByValueAndTiesByBytes)
                                               {"x0012", "x012a"},
                                               {"x0012", "x012"},
                                               {"Photo 7 \xC3\xA4", "photo 7 \xC3\xA4"},
-                                              {"\xC3\xA4" "1", "\xC3\xA4" "2"}}) {
+                                              {"\xC3\xA4"
+                                               "1",
+                                               "\xC3\xA4"
+                                               "2"}}) {
         EXPECT_LT(CompareNames(c.first, c.second), 0) << c.first << " / " << c.second;
         EXPECT_GT(CompareNames(c.second, c.first), 0) << c.second << " / " << c.first;
     }

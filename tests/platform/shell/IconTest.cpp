@@ -63,14 +63,13 @@ TEST_F(IconTest, EachItemHasItsIcon)
         int icon;
         int openIcon;
     };
-    for (const Case& c : std::initializer_list<Case>{
-             {{"Home"}, ShellIconHome, ShellIconHome},
-             {{"Desktop"}, ShellIconDesktop, ShellIconDesktop},
-             {{"Pictures"}, ShellIconPictures, ShellIconPictures},
-             {{"Pictures", "holiday"}, ShellIconFolder, ShellIconOpenFolder},
-             {{"Computer"}, ShellIconComputer, ShellIconComputer},
-             {{"Computer", "File System"}, ShellIconDrive, ShellIconDrive},
-             {{"Network"}, ShellIconNetwork, ShellIconNetwork}}) {
+    for (const Case& c : std::initializer_list<Case>{{{"Home"}, ShellIconHome, ShellIconHome},
+                                                     {{"Desktop"}, ShellIconDesktop, ShellIconDesktop},
+                                                     {{"Pictures"}, ShellIconPictures, ShellIconPictures},
+                                                     {{"Pictures", "holiday"}, ShellIconFolder, ShellIconOpenFolder},
+                                                     {{"Computer"}, ShellIconComputer, ShellIconComputer},
+                                                     {{"Computer", "File System"}, ShellIconDrive, ShellIconDrive},
+                                                     {{"Network"}, ShellIconNetwork, ShellIconNetwork}}) {
         std::vector<BYTE> id = AbsoluteId(c.names);
         EXPECT_EQ(IconOf(id, kSmallIcon), c.icon) << c.names.back();
         EXPECT_EQ(IconOf(id, kOpenIcon), c.openIcon) << c.names.back();

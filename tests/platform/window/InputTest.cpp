@@ -229,14 +229,11 @@ TEST_F(InputTest, WindowFromPointFindsTheDeepestVisibleChild)
         CWnd* expected;
     };
     const Case cases[] = {
-        {CPoint(50, 50), nullptr},
-        {CPoint(100, 100), &top},  // its border
-        {CPoint(105, 105), &top},
-        {CPoint(115, 115), &child},
-        {CPoint(125, 125), &inner},
-        {CPoint(175, 175), &child},  // under the hidden one
-        {CPoint(460, 120), &overhang},
-        {CPoint(499, 120), &top},  // the part of the overhang beyond its parent's client area
+        {CPoint(50, 50), nullptr},     {CPoint(100, 100), &top},  // its border
+        {CPoint(105, 105), &top},      {CPoint(115, 115), &child},
+        {CPoint(125, 125), &inner},    {CPoint(175, 175), &child},  // under the hidden one
+        {CPoint(460, 120), &overhang}, {CPoint(499, 120), &top},  // the part of the overhang beyond its parent's client
+                                                                  // area
     };
     for (const Case& c : cases)
         EXPECT_EQ(CWnd::WindowFromPoint(c.point), c.expected) << c.point.x << ", " << c.point.y;

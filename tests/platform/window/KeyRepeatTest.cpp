@@ -51,8 +51,8 @@ TEST_F(KeyRepeat, RepeatsWaitingBehindEachOtherBecomeOneMessageWithTheirCount)
     Hold('A', 5);
     Screen().KeyUp('A');
     PumpUntilIdle();
-    EXPECT_EQ(m_wnd.keys, (Log{"down A x1", "char a", "down A x5 r", "char a", "char a", "char a", "char a", "char a",
-                               "up A"}));
+    EXPECT_EQ(m_wnd.keys,
+              (Log{"down A x1", "char a", "down A x5 r", "char a", "char a", "char a", "char a", "char a", "up A"}));
 }
 
 TEST_F(KeyRepeat, RepeatsThatArriveWhileAKeyIsHandledFollowAsOneMessage)
@@ -90,8 +90,8 @@ TEST_F(KeyRepeat, OnlyRepeatsOfTheSameKeyStillWaitingAreMerged)
     Screen().KeyUp('A');
     Screen().KeyDown('A');
     PumpUntilIdle();
-    EXPECT_EQ(m_wnd.keys, (Log{"down A x1 r", "down B x1", "down B x1 r", "down A x1 r", "down A x1 r", "up A",
-                               "down A x1"}));
+    EXPECT_EQ(m_wnd.keys,
+              (Log{"down A x1 r", "down B x1", "down B x1 r", "down A x1 r", "down A x1 r", "up A", "down A x1"}));
 }
 
 }

@@ -73,11 +73,17 @@ TEST_F(DrawnMessageBoxTest, KeysAnswerAndNeverReachTheWindowBehind)
         int answer;
     };
     const Case cases[] = {
-        {'Y', "y", MB_YESNO, IDYES},       {'N', "n", MB_YESNO, IDNO},   {VK_ESCAPE, "", MB_YESNO, IDNO},
-        {VK_RETURN, "\r", MB_YESNO, IDYES}, {VK_RETURN, "\r", MB_OK, IDOK}, {VK_ESCAPE, "", MB_OK, IDOK},
+        {'Y', "y", MB_YESNO, IDYES},
+        {'N', "n", MB_YESNO, IDNO},
+        {VK_ESCAPE, "", MB_YESNO, IDNO},
+        {VK_RETURN, "\r", MB_YESNO, IDYES},
+        {VK_RETURN, "\r", MB_OK, IDOK},
+        {VK_ESCAPE, "", MB_OK, IDOK},
         // Enter chooses the default button; one the box lacks is the first.
-        {VK_RETURN, "\r", MB_YESNO | MB_DEFBUTTON2, IDNO}, {'Y', "y", MB_YESNO | MB_DEFBUTTON2, IDYES},
-        {VK_RETURN, "\r", MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, {VK_RETURN, "\r", MB_OK | MB_DEFBUTTON2, IDOK},
+        {VK_RETURN, "\r", MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {'Y', "y", MB_YESNO | MB_DEFBUTTON2, IDYES},
+        {VK_RETURN, "\r", MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {VK_RETURN, "\r", MB_OK | MB_DEFBUTTON2, IDOK},
     };
     for (const Case& c : cases) {
         log.clear();
@@ -219,8 +225,7 @@ TEST_F(DrawnMessageBoxTest, DrawingUnderTheBoxInAnyColourShowsWhenItCloses)
         {RGB(0, 0, 0), whole},        // its frame and text
         {RGB(255, 255, 255), whole},  // its buttons' light edge
         {RGB(128, 128, 128), whole},  // their shadow
-        {RGB(192, 192, 192), leftHalf},
-        {RGB(0, 0, 255), leftHalf},
+        {RGB(192, 192, 192), leftHalf}, {RGB(0, 0, 255), leftHalf},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.color << " " << std::dec << c.area.right);

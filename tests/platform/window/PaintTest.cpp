@@ -153,8 +153,8 @@ TEST_F(PaintTest, FramePlacementsGiveTheLayout)
         CRect client;
     };
     const Case cases[] = {
-        {CRect(-4, -4, -4 + 1033, -4 + 777), CRect(0, 0, 1025, 769)},     // windowed with the tree
-        {CRect(-12, -4, -12 + 1041, -4 + 777), CRect(-8, 0, 1025, 769)},  // windowed without it
+        {CRect(-4, -4, -4 + 1033, -4 + 777), CRect(0, 0, 1025, 769)},         // windowed with the tree
+        {CRect(-12, -4, -12 + 1041, -4 + 777), CRect(-8, 0, 1025, 769)},      // windowed without it
         {CRect(-12, -42, -12 + 1041, -42 + 815), CRect(-8, -38, 1025, 769)},  // full screen
     };
     Frame frame;

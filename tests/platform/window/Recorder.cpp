@@ -1,6 +1,5 @@
 #include "tests/platform/window/Recorder.h"
 
-
 std::string RecordingWnd::Name(UINT message, WPARAM wParam)
 {
     switch (message) {
