@@ -34,6 +34,7 @@ BOOL CTavilonApp::InitInstance()
         return FALSE;
     }
 
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the application owns and deletes its templates
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTavilonDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CTavilonView)));
     m_pArgs = std::make_unique<CStringArray>();

@@ -135,7 +135,7 @@ bool WriteTable(const std::vector<Shape>& shapes, int size, const char* path)
                                    std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2];
         char text[16];
         std::snprintf(text, sizeof text, "0x%08X,", argb);
-        out << (i % (8 * 4) == 0 ? "\n   " : "") << " " << text;
+        out << (i % (std::size_t{8} * 4) == 0 ? "\n   " : "") << " " << text;
     }
     out << "\n};\n";
     return static_cast<bool>(out.flush());

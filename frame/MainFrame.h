@@ -25,7 +25,7 @@ public:
     CMainFrame();
 
     // Picture list.
-    void LoadFolder(CString folder, BOOL includeSubdirs);
+    void LoadFolder(const CString& folder, BOOL includeSubdirs);
     // Whether the list takes a file of this name (or path).
     static bool IsPictureName(const char* name, size_t length);
 
@@ -128,7 +128,7 @@ protected:
     void OnSysColorChange() override;
 
     // Steps of LoadFolder.
-    void ScanFolder(CString folder);
+    void ScanFolder(const CString& folder);
     void ScanSubfolders(const char* dir);
     void ScanEntry(const char* dir, const _finddata_t& entry);
     void AddPicture(const char* dir, const char* name);

@@ -10,7 +10,7 @@
 #include <cstddef>
 
 // How much of a file's start is read for its EXIF block and frame size.
-constexpr std::size_t kExifHeadSize = 128 * 1024;
+constexpr std::size_t kExifHeadSize = std::size_t{128} * 1024;
 
 // head: the first bytes of the file. What its EXIF segment says, with the thumbnail's JPEG
 // bytes left empty when there is none that may be used. Without autoRotate the orientation is

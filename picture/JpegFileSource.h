@@ -7,7 +7,7 @@
 
 struct jpeg_decompress_struct;
 
-constexpr std::size_t JpegFileSourceBufferSize = 256 * 1024;
+constexpr std::size_t JpegFileSourceBufferSize = std::size_t{256} * 1024;
 
 // buffer must hold JpegFileSourceBufferSize bytes and outlive the decompression.
 void JpegFileSource(jpeg_decompress_struct* cinfo, std::FILE* file, unsigned char* buffer);

@@ -80,12 +80,12 @@ DecodedBitmap CPicture::Decode()
     try {
         // Decoded straight into the screen bitmap: a row is reduced while it is in the cache.
         DecodedBitmap bitmap = m_Decoder.Decode(file, Request());
-        std::fclose(file);
+        std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory): opened above, closed on both paths
         m_nWidth = bitmap.nWidth;
         m_nHeight = bitmap.nHeight;
         return bitmap;
     } catch (...) {
-        std::fclose(file);
+        std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory): opened above, closed on both paths
         throw;
     }
 }

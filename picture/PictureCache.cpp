@@ -77,7 +77,7 @@ void CPicture::StoreInCache(DecodedBitmap bitmap)
         void* value = nullptr;
         if (m_mapCache.Lookup(m_strFile, value)) {
             entry = static_cast<PictureCacheEntry*>(value);
-            delete[] entry->pBits;
+            delete[] entry->pBits;  // NOLINT(cppcoreguidelines-owning-memory): the entry owns its bits
             entry->pBits = nullptr;
         } else {
             auto fresh = std::make_unique<PictureCacheEntry>();
@@ -115,8 +115,9 @@ void CPicture::StoreInCache(DecodedBitmap bitmap)
         }
     }
     m_mapCache.RemoveKey(oldestKey);
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the cache owns its entries, and they their bits
     delete[] oldest->pBits;
-    delete oldest;
+    delete oldest;  // NOLINT(cppcoreguidelines-owning-memory): taken out of the cache above
 }
 
 void CPicture::EmptyCache()
@@ -134,8 +135,9 @@ void CPicture::FreeCache()
         void* value = nullptr;
         m_mapCache.GetNextAssoc(pos, key, value);
         PictureCacheEntry* entry = static_cast<PictureCacheEntry*>(value);
+        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the cache owns its entries, and they their bits
         delete[] entry->pBits;
-        delete entry;
+        delete entry;  // NOLINT(cppcoreguidelines-owning-memory): the map is emptied below
     }
     m_mapCache.RemoveAll();
 }

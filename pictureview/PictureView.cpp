@@ -43,6 +43,7 @@ void CPictureView::OnInitialUpdate()
 // Every paint draws the whole view again, from the cache.
 void CPictureView::OnDraw(CDC*) { ShowPicture(m_strPath); }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): a copy, since the wait's messages may change the path shown
 void CPictureView::ShowPicture(CString path)
 {
     if (path != m_strPath)

@@ -37,7 +37,7 @@ CString RealPath(const CString& folder, const CString& name)
     if (!real)
         return Join(folder, name);
     CString path = Join(real, name);
-    std::free(real);
+    std::free(real);  // NOLINT(cppcoreguidelines-owning-memory): _fullpath's result is malloc'd
     return path;
 }
 

@@ -63,7 +63,7 @@ CString WithSeparator(const CString& folder)
 
 }
 
-void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
+void CMainFrame::LoadFolder(const CString& folder, BOOL includeSubdirs)
 {
     if (folder.IsEmpty())
         return;
@@ -110,7 +110,7 @@ void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
         m_pPictureView->ShowPicture(m_bHavePictures ? m_Pictures[0] : CString());
 }
 
-void CMainFrame::ScanFolder(CString folder)
+void CMainFrame::ScanFolder(const CString& folder)
 {
     CString dir = WithSeparator(folder);
     _finddata_t entry;

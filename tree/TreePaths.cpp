@@ -15,7 +15,7 @@ std::string RealPath(const CString& folder)
     if (!real)
         return std::string();
     std::string path(real);
-    std::free(real);
+    std::free(real);  // NOLINT(cppcoreguidelines-owning-memory): _fullpath's result is malloc'd
     return path;
 }
 

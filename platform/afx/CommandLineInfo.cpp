@@ -26,10 +26,7 @@ void ParseCommandLineWords(int argc, const char* const* argv, CCommandLineInfo& 
         if (std::strncmp(word, "--", 2) == 0) {
             word += 2;
             flag = TRUE;
-        } else if (word[0] == '-') {
-            word += 1;
-            flag = TRUE;
-        } else if (word[0] == '/' && info.IsSlashFlag(word + 1)) {
+        } else if (word[0] == '-' || (word[0] == '/' && info.IsSlashFlag(word + 1))) {
             word += 1;
             flag = TRUE;
         }

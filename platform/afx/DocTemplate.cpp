@@ -18,7 +18,7 @@ CDocument* CDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisibl
     CObject* created = m_pDocClass->CreateObject();
     std::unique_ptr<CDocument> document(dynamic_cast<CDocument*>(created));
     if (!document) {
-        delete created;
+        delete created;  // NOLINT(cppcoreguidelines-owning-memory): CreateObject's, of another class
         return nullptr;
     }
     if (!document->OnNewDocument())
@@ -27,7 +27,7 @@ CDocument* CDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisibl
     created = m_pFrameClass->CreateObject();
     CFrameWnd* frame = dynamic_cast<CFrameWnd*>(created);
     if (!frame) {
-        delete created;
+        delete created;  // NOLINT(cppcoreguidelines-owning-memory): CreateObject's, of another class
         return nullptr;
     }
     CCreateContext context;
@@ -36,7 +36,7 @@ CDocument* CDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisibl
     context.m_pNewDocTemplate = this;
     context.m_pCurrentFrame = frame;
     if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
-        delete frame;
+        delete frame;  // NOLINT(cppcoreguidelines-owning-memory): a frame deletes itself only once loaded
         return nullptr;
     }
     m_pOnlyDoc = std::move(document);

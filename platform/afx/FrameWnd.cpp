@@ -23,6 +23,7 @@ bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
 void ForEachDescendant(CWnd* wnd, const std::function<void(CWnd*)>& visit)
 {
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy, since a visit may create or destroy windows
     const std::vector<CWnd*> children = wnd->GetChildren();
     for (CWnd* child : children) {
         if (!CWnd::FromHandle(child->GetSafeHwnd()))
@@ -108,7 +109,7 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     CObject* created = pContext->m_pNewViewClass->CreateObject();
     auto* view = dynamic_cast<CWnd*>(created);
     if (!view) {
-        delete created;
+        delete created;  // NOLINT(cppcoreguidelines-owning-memory): CreateObject's, of another class
         return FALSE;
     }
     // A view whose creation fails has deleted itself.

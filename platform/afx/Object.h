@@ -27,6 +27,7 @@ bool IsCreatedObject(const CObject* object);
 template <class T>
 CRuntimeClass* RuntimeClassOf(const char* name)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): CreateObject hands its caller a new object
     static CRuntimeClass info{name, []() -> CObject* { return new T; }};
     return &info;
 }

@@ -50,7 +50,7 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
     CObject* created = pViewClass->CreateObject();
     auto* pane = dynamic_cast<CWnd*>(created);
     if (!pane) {
-        delete created;
+        delete created;  // NOLINT(cppcoreguidelines-owning-memory): CreateObject's, of another class
         return FALSE;
     }
     m_cols[static_cast<size_t>(col)].nIdealSize = sizeInit.cx;

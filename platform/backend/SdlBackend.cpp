@@ -442,7 +442,7 @@ void SdlBackend::Show(const Surface& screen, std::span<const CRect> areas)
         if (!changed.IntersectRect(area, whole))
             continue;
         Uint8* target = pixels + static_cast<std::ptrdiff_t>(changed.top) * surface->pitch +
-                        changed.left * surface->format->BytesPerPixel;
+                        static_cast<std::ptrdiff_t>(changed.left) * surface->format->BytesPerPixel;
         SDL_ConvertPixels(changed.Width(), changed.Height(), SDL_PIXELFORMAT_XRGB8888,
                           screen.Row(changed.top) + changed.left, sourcePitch, surface->format->format, target,
                           surface->pitch);

@@ -182,6 +182,6 @@ int _findclose(std::intptr_t handle)
         errno = EINVAL;
         return -1;
     }
-    delete StateOf(handle);
+    delete StateOf(handle);  // NOLINT(cppcoreguidelines-owning-memory): a find handle is its state, made by _findfirst
     return 0;
 }

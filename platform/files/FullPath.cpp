@@ -17,6 +17,6 @@ char* _fullpath(char* absPath, const char* relPath, std::size_t maxLength)
     } else {
         errno = ERANGE;
     }
-    std::free(resolved);
+    std::free(resolved);  // NOLINT(cppcoreguidelines-owning-memory): realpath's result is malloc'd
     return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/gdi/DibKernels.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -34,7 +35,7 @@ void ResampleRowPlain(std::uint32_t* out, const std::uint16_t* sums, const int* 
         const std::uint16_t* w = weights + (k / 4) * static_cast<std::size_t>(taps) * 16 + (k % 4) * 4;
         const auto start = static_cast<std::uint32_t>(RoundingStart(taps));
         std::uint32_t channel[3] = {start, start, start};
-        for (int t = 0; t < taps; ++t)
+        for (std::ptrdiff_t t = 0; t < taps; ++t)
             for (int c = 0; c < 3; ++c)
                 channel[c] += (static_cast<std::uint32_t>(s[3 * t + c]) * w[16 * t]) >> kColumnShift;
         for (std::uint32_t& c : channel)
@@ -62,7 +63,7 @@ void ReduceRowPlain(std::uint16_t* sums, const std::uint8_t* bgr, const ReduceGr
 {
     for (std::size_t k = 0; k < count; ++k) {
         const ReduceGroup& group = groups[k / 4];
-        const auto p = static_cast<int>(k % 4);
+        const std::size_t p = k % 4;
         const int step = p % 2 ? (p < 2 ? group.steps % 8 : group.steps / 8) : 0;
         const std::uint8_t* s = bgr + (p < 2 ? group.low : group.high) + step;
         const std::uint8_t* w = group.weights;
@@ -127,7 +128,7 @@ void BlendChunksSse2(std::uint16_t* sums, const std::uint8_t* const* rows, const
                      std::size_t bytes)
 {
     // Local copies: the stores below could otherwise alias the rows and weights.
-    constexpr int kCopies = Taps > 0 ? Taps : 1;
+    constexpr int kCopies = std::max(Taps, 1);
     const std::uint8_t* row[kCopies];
     __m128i weight[kCopies];
     for (int t = 0; t < kCopies; ++t) {
@@ -184,7 +185,7 @@ inline __m128i PairSse2(const std::uint16_t* even, const std::uint16_t* odd, con
             _mm_add_epi16(total, TapPairSse2(even, odd, weights)),
             _mm_add_epi16(TapPairSse2(even + 3, odd + 3, weights + 16), TapPairSse2(even + 6, odd + 6, weights + 32)));
     } else {
-        for (int t = 0; t < (Taps > 0 ? Taps : taps); ++t)
+        for (std::ptrdiff_t t = 0; t < (Taps > 0 ? Taps : taps); ++t)
             total = _mm_add_epi16(total, TapPairSse2(even + 3 * t, odd + 3 * t, weights + 16 * t));
     }
     return _mm_srli_epi16(total, kRowShift);
@@ -230,7 +231,7 @@ template <int Taps>
 TAVILON_AVX2 void BlendChunksAvx2(std::uint16_t* sums, const std::uint8_t* const* rows, const std::int16_t* weights,
                                   int taps, std::size_t bytes)
 {
-    constexpr int kCopies = Taps > 0 ? Taps : 1;
+    constexpr int kCopies = std::max(Taps, 1);
     const std::uint8_t* row[kCopies];
     __m256i weight[kCopies];
     for (int t = 0; t < kCopies; ++t) {
@@ -271,7 +272,8 @@ TAVILON_AVX2 void BlendRowsAvx2(std::uint16_t* sums, const std::uint8_t* const* 
 }
 
 // Tap t of four destination pixels.
-TAVILON_AVX2 inline __m256i TapQuadAvx2(const std::uint16_t* const* pixel, int offset, const std::uint16_t* weights)
+TAVILON_AVX2 inline __m256i TapQuadAvx2(const std::uint16_t* const* pixel, std::ptrdiff_t offset,
+                                        const std::uint16_t* weights)
 {
     __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel[0] + offset));
     low = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(pixel[1] + offset)));
@@ -292,7 +294,7 @@ TAVILON_AVX2 inline __m256i QuadAvx2(const std::uint16_t* sums, const int* first
             _mm256_add_epi16(total, TapQuadAvx2(pixel, 0, weights)),
             _mm256_add_epi16(TapQuadAvx2(pixel, 3, weights + 16), TapQuadAvx2(pixel, 6, weights + 32)));
     } else {
-        for (int t = 0; t < (Taps > 0 ? Taps : taps); ++t)
+        for (std::ptrdiff_t t = 0; t < (Taps > 0 ? Taps : taps); ++t)
             total = _mm256_add_epi16(total, TapQuadAvx2(pixel, 3 * t, weights + 16 * t));
     }
     return _mm256_srli_epi16(total, kRowShift);
@@ -365,6 +367,7 @@ constexpr std::array<ReduceControl, kReduceControlCount> MakeReduceControls()
     std::array<ReduceControl, kReduceControlCount> controls{};
     for (int low = 0; low <= kLargestStep; low += 3)
         for (int high = 0; high <= kLargestStep; high += 3) {
+            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a table made while compiling, which an overflow stops
             ReduceControl& control = controls[static_cast<std::size_t>(low + 8 * high)];
             const int steps[2] = {low, high};
             for (int half = 0; half < 2; ++half)
@@ -391,6 +394,7 @@ constexpr std::array<std::uint8_t, 32> SpreadWeights(int first)
     std::array<std::uint8_t, 32> control{};
     for (int lane = 0; lane < 16; ++lane) {
         const int pixel = lane / 4;  // 0 to 3 across both halves
+        // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): as above, while compiling
         control[2 * lane] = static_cast<std::uint8_t>(first + 2 * pixel);
         control[2 * lane + 1] = static_cast<std::uint8_t>(first + 2 * pixel + 1);
     }

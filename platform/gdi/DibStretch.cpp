@@ -123,7 +123,7 @@ void ReduceByUpToTwo(const DibSource& source, Surface& surface, const DibTarget&
     scratch.groups.assign((columns + 3) / 4, ReduceGroup{});
     for (size_t k = 0; k < columns; ++k) {
         ReduceGroup& group = scratch.groups[k / 4];
-        const auto p = static_cast<int>(k % 4);
+        const std::size_t p = k % 4;
         const auto offset = static_cast<std::int32_t>(3 * (horizontal.first[k] - firstColumn));
         if (p == 0)
             group.low = offset;
@@ -227,7 +227,8 @@ void StretchDib(const DibSource& source, Surface& surface, const DibTarget& targ
         int to = 0;
         CoveredTaps(weights, vertical.taps, from, to);
         for (int t = from; t < to; ++t)
-            scratch.rows[t - from] = SourceRow(source, vertical.first[k] + t) + 3 * firstColumn;
+            scratch.rows[t - from] = SourceRow(source, vertical.first[k] + t) +
+                                     3 * static_cast<std::ptrdiff_t>(firstColumn);
         kernels.blendRows(scratch.sums.data(), scratch.rows.data(), weights + from, to - from, bytes);
         kernels.resampleRow(surface.Row(y) + visible.left, scratch.sums.data(), scratch.first.data(),
                             scratch.columnWeights.data(), taps, columns);

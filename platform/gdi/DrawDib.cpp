@@ -29,7 +29,7 @@ bool UsableSource(const BITMAPINFOHEADER& header, int xSrc, int ySrc, int dxSrc,
 
 HDRAWDIB DrawDibOpen()
 {
-    auto* handle = new HDRAWDIB__;
+    auto* handle = new HDRAWDIB__;  // NOLINT(cppcoreguidelines-owning-memory): a handle, until DrawDibClose
     OpenHandles().insert(handle);
     return handle;
 }
@@ -38,7 +38,7 @@ BOOL DrawDibClose(HDRAWDIB hdd)
 {
     if (OpenHandles().erase(hdd) == 0)
         return FALSE;
-    delete hdd;
+    delete hdd;  // NOLINT(cppcoreguidelines-owning-memory): made by DrawDibOpen
     return TRUE;
 }
 

@@ -126,8 +126,9 @@ void Font::Open(const std::string& path, int index, bool embolden, int height)
     }
     if (height == 0)
         height = kDefaultHeight;
-    double em = height > 0 ? static_cast<double>(height) * face->units_per_EM / cellUnits : -height;
-    int cell = height > 0 ? height : static_cast<int>(std::lround(em * cellUnits / face->units_per_EM));
+    const double cellSize = static_cast<double>(cellUnits);
+    double em = height > 0 ? static_cast<double>(height) * face->units_per_EM / cellSize : -height;
+    int cell = height > 0 ? height : static_cast<int>(std::lround(em * cellSize / face->units_per_EM));
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0) {
         FT_Done_Face(face);
         return;
@@ -135,7 +136,8 @@ void Font::Open(const std::string& path, int index, bool embolden, int height)
     m_face = face;
     m_embolden = embolden;
     m_height = std::max(cell, 1);
-    m_ascent = static_cast<int>(std::lround(static_cast<double>(m_height) * ascentUnits / cellUnits));
+    m_ascent = static_cast<int>(
+        std::lround(static_cast<double>(m_height) * static_cast<double>(ascentUnits) / cellSize));
 }
 
 const Glyph& Font::GlyphFor(char32_t character)

@@ -23,7 +23,7 @@ bool WriteRows(std::FILE* file, const Surface& surface, png_bytep row)
     png_write_info(png, info);
     for (int y = 0; y < surface.Height(); ++y) {
         const std::uint32_t* pixels = surface.Row(y);
-        for (int x = 0; x < surface.Width(); ++x) {
+        for (std::ptrdiff_t x = 0; x < surface.Width(); ++x) {
             row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
             row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
             row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
@@ -40,12 +40,13 @@ bool WritePng(const Surface& surface, const char* path)
 {
     if (!path || surface.Width() <= 0 || surface.Height() <= 0)
         return false;
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): closed below, where its result counts
     std::FILE* file = std::fopen(path, "wb");
     if (!file)
         return false;
     std::vector<png_byte> row(static_cast<size_t>(surface.Width()) * 3);
     bool written = WriteRows(file, surface, row.data());
-    written = std::fclose(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;  // NOLINT(cppcoreguidelines-owning-memory): opened above
     if (!written)
         std::remove(path);  // no half-written picture left behind
     return written;

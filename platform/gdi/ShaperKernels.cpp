@@ -12,6 +12,7 @@ namespace {
 // Out of the display's gamut: its nearest edge. Through int, which converts fastest.
 inline std::uint8_t Encode(const std::uint8_t* table, float light)
 {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): as the AVX2 kernel rounds, for the same pixels; never negative
     const auto step = [](float steps) { return static_cast<unsigned>(static_cast<int>(steps + 0.5f)); };
     if (light < kShaperDark)
         return table[kShaperDarkStart +
@@ -105,7 +106,7 @@ TAVILON_AVX2 void ShapeRowsAvx2(const ShaperTables& tables, const std::uint8_t* 
             _mm256_store_si256(reinterpret_cast<__m256i*>(steps[0]), StepAvx2(RowOfMatrix(m[2], r, g, b)));
             _mm256_store_si256(reinterpret_cast<__m256i*>(steps[1]), StepAvx2(RowOfMatrix(m[1], r, g, b)));
             _mm256_store_si256(reinterpret_cast<__m256i*>(steps[2]), StepAvx2(RowOfMatrix(m[0], r, g, b)));
-            for (int i = 0; i < 8; ++i) {
+            for (std::ptrdiff_t i = 0; i < 8; ++i) {
                 to[3 * i] = tables.encoded[2][steps[0][i]];
                 to[3 * i + 1] = tables.encoded[1][steps[1][i]];
                 to[3 * i + 2] = tables.encoded[0][steps[2][i]];

@@ -59,4 +59,5 @@ constexpr std::uint32_t PixelFromColor(COLORREF c)
     return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
            GetBValue(c);
 }
+// NOLINTNEXTLINE(bugprone-narrowing-conversions): bytes, which every int holds
 constexpr COLORREF ColorFromPixel(std::uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }

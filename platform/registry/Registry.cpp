@@ -49,7 +49,7 @@ std::optional<std::string> SubKeyPath(HKEY parent, LPCSTR subKey)
 
 HKEY NewKey(std::string path)
 {
-    HKEY key = new HKEY__{std::move(path)};
+    HKEY key = new HKEY__{std::move(path)};  // NOLINT(cppcoreguidelines-owning-memory): a handle, until RegCloseKey
     std::lock_guard guard(g_keysLock);
     OpenKeys().insert(key);
     return key;
@@ -105,7 +105,7 @@ LSTATUS RegCloseKey(HKEY key)
         if (OpenKeys().erase(key) == 0)
             return ERROR_INVALID_HANDLE;
     }
-    delete key;
+    delete key;  // NOLINT(cppcoreguidelines-owning-memory): made by NewKey
     return ERROR_SUCCESS;
 }
 

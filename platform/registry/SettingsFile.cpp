@@ -153,7 +153,7 @@ bool UpdateSettingsFile(const std::function<void(RegistryText&)>& change)
     // target, so that the link stays.
     if (char* target = realpath(path.c_str(), nullptr)) {
         path = target;
-        std::free(target);
+        std::free(target);  // NOLINT(cppcoreguidelines-owning-memory): realpath's result is malloc'd
         folder = path.substr(0, path.rfind('/'));
     }
     RemoveAbandonedTemporaries(folder, IsTemporaryName);

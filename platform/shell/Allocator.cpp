@@ -9,8 +9,9 @@ class HeapAllocator final : public IMalloc {
 public:
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the shell's allocator, whose callers free through it
     void* Alloc(SIZE_T cb) override { return std::malloc(cb ? cb : 1); }
-    void Free(void* pv) override { std::free(pv); }
+    void Free(void* pv) override { std::free(pv); }  // NOLINT(cppcoreguidelines-owning-memory): what Alloc gave
 };
 
 HeapAllocator g_heap;

@@ -50,10 +50,11 @@ CursorImage ImageOf(int width, int height, int hotX, int hotY, const char* const
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width && rows[y][x]; ++x) {
             const char cell = rows[y][x];
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
             if (cell == '#')
-                image.argb[static_cast<size_t>(y * width + x)] = 0xFF000000;
+                image.argb[at] = 0xFF000000;
             else if (cell == 'o')
-                image.argb[static_cast<size_t>(y * width + x)] = 0xFFFFFFFF;
+                image.argb[at] = 0xFFFFFFFF;
         }
     return image;
 }

@@ -122,6 +122,7 @@ void SendSetCursor(CWnd* target, CPoint point, UINT message)
     if (TheWindowState().capture)
         return;
     const UINT hitTest = InClientArea(target, point) ? HTCLIENT : HTBORDER;
+    // NOLINTNEXTLINE(bugprone-narrowing-conversions): a hit-test code and a message number, both 16-bit
     target->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(HandleOf(target)), MAKELPARAM(hitTest, message));
 }
 
@@ -186,6 +187,7 @@ void TranslateMouse(const InputEvent& event)
         if (!state.capture) {
             const UINT hitTest = InClientArea(target, event.point) ? HTCLIENT : HTBORDER;
             const WPARAM topLevel = reinterpret_cast<WPARAM>(HandleOf(target->GetTopLevelParent()));
+            // NOLINTNEXTLINE(bugprone-narrowing-conversions): a hit-test code and a message number, both 16-bit
             const LRESULT activate = target->SendMessage(WM_MOUSEACTIVATE, topLevel, MAKELPARAM(hitTest, message));
             if (!CWnd::FromHandle(handle))
                 return;

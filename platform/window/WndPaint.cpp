@@ -90,7 +90,7 @@ CDC* CWnd::GetDC() { return new CClientDC(this); }
 
 int CWnd::ReleaseDC(CDC* pDC)
 {
-    delete pDC;
+    delete pDC;  // NOLINT(cppcoreguidelines-owning-memory): made by GetDC, as its callers expect
     return 1;
 }
 
