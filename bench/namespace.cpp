@@ -119,6 +119,20 @@ void ReadFolder(const std::string& path, int checked, Listing& listing)
     benchmark::DoNotOptimize(listing.names.data());
 }
 
+// Whether the reference found the tree's children in the tree's order and checked just the
+// sub-folders that the tree asked about, with the same answers.
+bool SameWork(const CTreeCtrl& tree, HTREEITEM folder, const Listing& listing, int checked)
+{
+    if (listing.hasFolder.size() != static_cast<std::size_t>(checked))
+        return false;
+    std::size_t i = 0;
+    for (HTREEITEM child = tree.GetChildItem(folder); child; child = tree.GetNextSiblingItem(child), ++i)
+        if (i >= listing.names.size() || tree.GetItemText(child) != listing.names[i].c_str() ||
+            (i < listing.hasFolder.size() && !tree.ItemHasChildren(child) != !listing.hasFolder[i]))
+            return false;
+    return i == listing.names.size();
+}
+
 void BM_ExpandTenThousandFolders(benchmark::State& state)
 {
     SettingsHome config;
@@ -159,6 +173,8 @@ void BM_ExpandTenThousandFolders(benchmark::State& state)
     state.counters["items"] = static_cast<double>(view.GetCount());
     state.counters["folders"] = static_cast<double>(listing.names.size());
     state.counters["checked"] = checked;
+    if (!SameWork(view, big, listing, checked))
+        state.SkipWithError("the reference did other work than the expansion");
     parent.DestroyWindow();
 }
 BENCHMARK(BM_ExpandTenThousandFolders)->UseManualTime()->Unit(benchmark::kMillisecond);
