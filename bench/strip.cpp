@@ -132,6 +132,14 @@ public:
     ReferenceStrip() : m_decoders(static_cast<std::size_t>(DecodeWorkers::The().ThreadCount())) {}
 
     int Threads() const { return static_cast<int>(m_decoders.size()); }
+    // Whether the last decodes made bitmaps of the preview's size.
+    bool MadeSize(UINT width, UINT height) const
+    {
+        for (const ReferenceDecoder& decoder : m_decoders)
+            if (decoder.Width() != 0 && (decoder.Width() != width || decoder.Height() != height))
+                return false;
+        return true;
+    }
 
     void Decode(const std::vector<std::string>& files, cmsHTRANSFORM colour = nullptr)
     {
@@ -186,6 +194,8 @@ void DrawEightPreviews(benchmark::State& state)
         },
         [&] { reference.Decode(CellFiles(window)); });
     state.counters["threads"] = reference.Threads();
+    if (!reference.MadeSize(frame.m_PreViewPicture.m_nWidth, frame.m_PreViewPicture.m_nHeight))
+        state.SkipWithError("the reference decoded at another scale");
 }
 BENCHMARK(DrawEightPreviews)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -253,6 +263,8 @@ void StripOfPhotos(benchmark::State& state, Folder& folder, bool colour)
     if (transform)
         cmsDeleteTransform(transform);
     state.counters["threads"] = reference.Threads();
+    if (!reference.MadeSize(frame.m_PreViewPicture.m_nWidth, frame.m_PreViewPicture.m_nHeight))
+        state.SkipWithError("the reference decoded at another scale");
 }
 
 void FullStrip(benchmark::State& state) { StripOfPhotos(state, TwelveMegapixels(), false); }
