@@ -192,8 +192,9 @@ void DrawAlone(CMainFrame* frame, const CRect& drawn, BYTE* bits, int width, int
 // The reference for keys back to back: for each key libjpeg-turbo decodes the picture at the
 // view's scale and it is drawn where the view draws it, with the program's read-ahead: the
 // next picture's decode begins on a thread of its own before this one is waited for, and in
-// the window the strip's new preview is decoded beside them (not drawn). The same decodes
-// with the same overlap, so on as many threads at once as the program's keep busy.
+// the window, once the picture is drawn, the strip's new preview is decoded on another (not
+// drawn). The same decodes with the same overlap, so on as many threads at once as the
+// program's keep busy.
 class ReferenceKeys {
 public:
     ReferenceKeys(std::vector<std::string> files, unsigned denominator, bool previews, CMainFrame* frame,
@@ -209,15 +210,15 @@ public:
         const std::size_t now = m_next % 2;
         const std::size_t ahead = 1 - now;
         m_picture[ahead] = Decode(m_pictures[ahead], m_next + 1, m_denominator, false);
+        m_picture[now].wait();
+        ReferenceDecoder& shown = m_pictures[now];
+        // Rows of these sizes need no padding to be a bitmap's.
+        DrawAlone(m_frame, m_drawn, shown.Pixels(), static_cast<int>(shown.Width()), static_cast<int>(shown.Height()));
         if (m_previews) {
             if (m_preview[now].valid())
                 m_preview[now].wait();
             m_preview[now] = Decode(m_previewDecoders[now], m_next, 8, true);
         }
-        m_picture[now].wait();
-        ReferenceDecoder& shown = m_pictures[now];
-        // Rows of these sizes need no padding to be a bitmap's.
-        DrawAlone(m_frame, m_drawn, shown.Pixels(), static_cast<int>(shown.Width()), static_cast<int>(shown.Height()));
         ++m_next;
     }
 
