@@ -76,7 +76,7 @@ void Halftone(benchmark::State& state)
                 static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
 }
 
-void OwnSize(benchmark::State& state) { DrawPicture(state, 1620, 1080, -1, -1); }
+void Unscaled(benchmark::State& state) { DrawPicture(state, 1620, 1080, -1, -1); }
 
 HFONT CounterFont() { return CreateSansFont(14, FW_NORMAL, "Verdana"); }
 
@@ -112,6 +112,6 @@ BENCHMARK(Halftone)
     ->Args({2560, 1440, 1920, 1080})
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
-BENCHMARK(OwnSize)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(Unscaled)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(TextLine)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK_MAIN();

@@ -161,7 +161,7 @@ BENCHMARK_CAPTURE(ShowUncached, 24MP_load_only, k24MP, false)->Unit(benchmark::k
 BENCHMARK_CAPTURE(ShowUncached, 96MP, k96MP, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The 24 MP Adobe RGB photo shown with colour management, beside the same show with it off.
-void ShowUncachedAdobeRgb(benchmark::State& state)
+void ShowUncachedAdobeRgb_vs_own_unmanaged(benchmark::State& state)
 {
     Files& files = TheFiles();
     View view(1580, 960);
@@ -184,7 +184,7 @@ void ShowUncachedAdobeRgb(benchmark::State& state)
             unmanaged.Show(files.adobeRgb[next].c_str());
         });
 }
-BENCHMARK(ShowUncachedAdobeRgb)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(ShowUncachedAdobeRgb_vs_own_unmanaged)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A 12000 x 2000 panorama shown afresh each time, in full screen at its own size; its height
 // is under twice the screen's, so it is decoded in full. Beside its decode at that scale.
@@ -212,7 +212,7 @@ BENCHMARK(ShowPanorama)->Unit(benchmark::kMillisecond)->UseManualTime();
 // afresh each time. On the 1920 x 1080 screen the turned photo is decoded at 1/4 where the other
 // takes 1/2. On a square screen both are decoded at 1/4 to bitmaps of one size; loaded without
 // the draw, whose shapes differ, the turned walk is the only difference.
-void ShowTurned(benchmark::State& state, int screenWidth, int screenHeight, bool draw)
+void ShowTurned_vs_own_upright(benchmark::State& state, int screenWidth, int screenHeight, bool draw)
 {
     Files& files = TheFiles();
     View view(1580, 960);
@@ -234,8 +234,8 @@ void ShowTurned(benchmark::State& state, int screenWidth, int screenHeight, bool
             next ^= 1;
         });
 }
-BENCHMARK_CAPTURE(ShowTurned, screen, 1920, 1080, true)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(ShowTurned, square_screen_load_only, 1080, 1080, false)
+BENCHMARK_CAPTURE(ShowTurned_vs_own_upright, screen, 1920, 1080, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(ShowTurned_vs_own_upright, square_screen_load_only, 1080, 1080, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

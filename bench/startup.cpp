@@ -94,7 +94,7 @@ private:
 };
 
 // Alternating, each program ended before the other starts: only one may run at a time.
-void BM_StartAtTheLastFolder(benchmark::State& state)
+void BM_StartAtTheLastFolder_vs_own_path(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     Folders folders;
@@ -121,7 +121,7 @@ void BM_StartAtTheLastFolder(benchmark::State& state)
     if (!shown)
         state.SkipWithError("a start showed no picture");
 }
-BENCHMARK(BM_StartAtTheLastFolder)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAtTheLastFolder_vs_own_path)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }
 

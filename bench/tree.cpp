@@ -1,5 +1,5 @@
 // Drawing a full pane of the tree control (1080 pixels high): for a tree of 100 items and of
-// 100,000, each beside a reference that fills the pane and draws the same labels with TextOut
+// 100,000, each beside our own drawing of the pane's fill and the same labels with TextOut
 // alone, and the large tree beside the small one.
 #include "platform/afx/TreeCtrl.h"
 #include "platform/window/MessageLoop.h"
@@ -106,7 +106,7 @@ struct Pane {
     }
 };
 
-void BM_DrawPane(benchmark::State& state)
+void BM_DrawPane_vs_own_text(benchmark::State& state)
 {
     InstallHeadlessBackend(1920, 1080);
     Pane pane(static_cast<int>(state.range(0)));
@@ -114,10 +114,10 @@ void BM_DrawPane(benchmark::State& state)
         state, [&] { pane.Draw(); }, [&] { pane.DrawReference(); });
     state.counters["rows"] = static_cast<double>(pane.labels.size());
 }
-BENCHMARK(BM_DrawPane)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawPane_vs_own_text)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The large tree's pane against the small tree's, both drawn by the control.
-void BM_DrawLargeAgainstSmall(benchmark::State& state)
+void BM_DrawLargeTree_vs_own_small_tree(benchmark::State& state)
 {
     InstallHeadlessBackend(1920, 1080);
     Pane small(100);
@@ -125,7 +125,7 @@ void BM_DrawLargeAgainstSmall(benchmark::State& state)
     Paired(
         state, [&] { large.Draw(); }, [&] { small.Draw(); });
 }
-BENCHMARK(BM_DrawLargeAgainstSmall)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawLargeTree_vs_own_small_tree)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();

@@ -1,8 +1,9 @@
 // The whole viewer on a 1920 x 1080 headless screen, with its decoding threads as on the real
 // screen: from a next-picture key to the drawn picture, each beside a reference measured in
-// the same run (libjpeg-turbo decoding the same file at the same scale from memory; for a
-// cached picture, the halftone draw alone with its area sent to the screen; for a read-ahead
-// picture, the cached step).
+// the same run (for keys back to back, libjpeg-turbo decoding the same files at the same scale
+// with the same read-ahead and the picture drawn; for a step in the strip, the same file
+// decoded at the preview scale; for a cached picture, our halftone draw alone with its area
+// sent to the screen; for a read-ahead picture, our cached step).
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
 #include "picture/ColourProfile.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,10 +176,89 @@ constexpr int kFewPictures = 4;
 // but the first of a run, which follows a pause.
 constexpr int kRun = 8;
 
+// What any program must do to show a bitmap it holds: the halftone draw of a width x height
+// bitmap where the picture view draws its picture (drawn), and that area sent to the screen.
+void DrawAlone(CMainFrame* frame, const CRect& drawn, BYTE* bits, int width, int height)
+{
+    CClientDC dc(frame->m_pPictureView);
+    BITMAPINFOHEADER header = Dib24Header(width, height);
+    HDRAWDIB dib = DrawDibOpen();
+    DrawDibDraw(dib, dc.GetSafeHdc(), drawn.left, drawn.top, drawn.Width(), drawn.Height(), &header, bits, 0, 0, width,
+                height, DDF_HALFTONE);
+    DrawDibClose(dib);
+    TheBackend().Present(ScreenSurface(), ScreenUnderPopups().TakeDirty());
+}
+
+// The reference for keys back to back: for each key libjpeg-turbo decodes the picture at the
+// view's scale and it is drawn where the view draws it, with the program's read-ahead: the
+// next picture's decode begins on a thread of its own before this one is waited for, and in
+// the window, once the picture is drawn, the strip's new preview is decoded on another (not
+// drawn). The same decodes with the same overlap, so on as many threads at once as the
+// program's keep busy.
+class ReferenceKeys {
+public:
+    ReferenceKeys(std::vector<std::string> files, unsigned denominator, bool previews, CMainFrame* frame,
+                  const CRect& drawn)
+        : m_files(std::move(files)), m_denominator(denominator), m_previews(previews), m_frame(frame), m_drawn(drawn)
+    {
+        m_picture[0] = Decode(m_pictures[0], 0, m_denominator, false);
+    }
+    ~ReferenceKeys() { Finish(); }
+
+    void Key()
+    {
+        const std::size_t now = m_next % 2;
+        const std::size_t ahead = 1 - now;
+        m_picture[ahead] = Decode(m_pictures[ahead], m_next + 1, m_denominator, false);
+        m_picture[now].wait();
+        ReferenceDecoder& shown = m_pictures[now];
+        // Rows of these sizes need no padding to be a bitmap's.
+        DrawAlone(m_frame, m_drawn, shown.Pixels(), static_cast<int>(shown.Width()), static_cast<int>(shown.Height()));
+        if (m_previews) {
+            if (m_preview[now].valid())
+                m_preview[now].wait();
+            m_preview[now] = Decode(m_previewDecoders[now], m_next, 8, true);
+        }
+        ++m_next;
+    }
+
+    // Waits for the decodes under way; the next key's picture is then decoded, as after a look.
+    void Finish()
+    {
+        for (std::future<void>* work : {&m_picture[0], &m_picture[1], &m_preview[0], &m_preview[1]})
+            if (work->valid())
+                work->wait();
+    }
+
+private:
+    std::future<void> Decode(ReferenceDecoder& decoder, std::size_t index, unsigned denominator, bool fast)
+    {
+        const std::string& file = m_files[index % m_files.size()];
+        return std::async(std::launch::async, [&decoder, &file, denominator, fast] {
+            decoder.Read(file);
+            decoder.Decode(denominator, fast);
+        });
+    }
+
+    std::vector<std::string> m_files;
+    unsigned m_denominator;
+    bool m_previews;
+    CMainFrame* m_frame;
+    CRect m_drawn;
+    std::size_t m_next = 0;
+    ReferenceDecoder m_pictures[2];
+    std::future<void> m_picture[2];
+    ReferenceDecoder m_previewDecoders[2];
+    std::future<void> m_preview[2];
+};
+
+// Keys back to back in runs; each key is honoured when the view then shows the next picture of
+// the list.
 void KeysBackToBack(benchmark::State& state, PhotoSize size, bool fullScreen)
 {
     Photo& photo = PhotoOfSize(size);
-    Viewer viewer(photo.Folder(kManyPictures), fullScreen);
+    const std::string folder = photo.Folder(kManyPictures);
+    Viewer viewer(folder, fullScreen);
     if (!viewer.Ready()) {
         state.SkipWithError("the viewer did not show the folder");
         return;
@@ -185,18 +266,46 @@ void KeysBackToBack(benchmark::State& state, PhotoSize size, bool fullScreen)
     // Past the steps in which the strip's frame walks to the middle cell without scrolling.
     for (int i = 0; i < 10; ++i)
         viewer.Next();
-    ReferenceDecoder decoder(photo.bytes);
+    CMainFrame* frame = viewer.Frame();
+    CRect drawn;
+    if (!frame->m_Picture.CachedPlacement(frame->m_Picture.m_strFile, drawn)) {
+        state.SkipWithError("the shown picture is not in the cache");
+        return;
+    }
+    std::vector<std::string> files;
+    for (int i = 0; i < frame->m_nCount; ++i)
+        files.push_back(frame->m_Pictures[i].str());
+    ReferenceKeys reference(files, photo.denominator, !fullScreen, frame, drawn);
+    int keys = 0;
+    int honoured = 0;
+    double seconds = 0;
     Paired(
         state,
         [&] {
-            for (int i = 0; i < kRun; ++i)
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kRun; ++i) {
+                const int before = frame->m_nCurrent;
                 viewer.Next();
+                ++keys;
+                honoured += frame->m_nCurrent == (before + 1) % frame->m_nCount &&
+                            frame->m_pPictureView->m_strPath == frame->m_Pictures[frame->m_nCurrent];
+            }
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         },
         [&] {
             for (int i = 0; i < kRun; ++i)
-                decoder.Decode(photo.denominator, false);
+                reference.Key();
+        },
+        [&] {
+            reference.Finish();
+            Viewer::Settle();
         },
         [] { Viewer::Settle(); });
+    state.counters["keys"] = keys;
+    state.counters["honoured"] = honoured;
+    state.counters["ms_per_key"] = keys ? seconds * 1e3 / keys : 0;
+    state.counters["reference_ms_per_key"] = state.counters["reference_ms"] / kRun;
+    state.counters["threads"] = DecodeWorkers::The().ThreadCount();
 }
 BENCHMARK_CAPTURE(KeysBackToBack, windowed, k24MP, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(KeysBackToBack, full_screen, k24MP, true)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -207,23 +316,7 @@ BENCHMARK_CAPTURE(KeysBackToBack, windowed_96MP, k96MP, false)
     ->UseManualTime()
     ->Iterations(2);
 
-// What any program must do to show a bitmap it holds: the halftone draw of a bitmap of the
-// size the picture view shows, where it draws it (drawn), and that area sent to the screen.
-void DrawAlone(CMainFrame* frame, const CRect& drawn, BYTE* bits)
-{
-    const CPicture& picture = frame->m_Picture;
-    const int w = static_cast<int>(picture.m_nWidth);
-    const int h = static_cast<int>(picture.m_nHeight);
-    CClientDC dc(frame->m_pPictureView);
-    BITMAPINFOHEADER header = Dib24Header(w, h);
-    HDRAWDIB dib = DrawDibOpen();
-    DrawDibDraw(dib, dc.GetSafeHdc(), drawn.left, drawn.top, drawn.Width(), drawn.Height(), &header, bits, 0, 0, w, h,
-                DDF_HALFTONE);
-    DrawDibClose(dib);
-    TheBackend().Present(ScreenSurface(), ScreenUnderPopups().TakeDirty());
-}
-
-void NextCached(benchmark::State& state, bool fullScreen)
+void NextCached_vs_own_draw(benchmark::State& state, bool fullScreen)
 {
     Photo& photo = ThePhoto();
     Viewer viewer(photo.Folder(kFewPictures), fullScreen);
@@ -249,14 +342,17 @@ void NextCached(benchmark::State& state, bool fullScreen)
     std::size_t turn = 0;
     Paired(
         state, [&] { viewer.Next(); },
-        [&] { DrawAlone(viewer.Frame(), drawn, bitmaps[turn++ % bitmaps.size()].data()); });
+        [&] {
+            DrawAlone(viewer.Frame(), drawn, bitmaps[turn++ % bitmaps.size()].data(),
+                      static_cast<int>(picture.m_nWidth), static_cast<int>(picture.m_nHeight));
+        });
 }
-BENCHMARK_CAPTURE(NextCached, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(NextCached, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextCached_vs_own_draw, windowed, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(NextCached_vs_own_draw, full_screen, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A cached step through Adobe RGB photos with colour management, beside the same step with it
 // off: a cached bitmap is made for the display already, so both only draw.
-void NextCachedAdobeRgb(benchmark::State& state)
+void NextCachedAdobeRgb_vs_own_unmanaged(benchmark::State& state)
 {
     static Photo photo(6000, 4000, 2, SystemProfile("colord/AdobeRGB1998.icc"));
     const std::shared_ptr<const DisplayColour> display = TheDisplayColour();
@@ -279,12 +375,12 @@ void NextCachedAdobeRgb(benchmark::State& state)
         });
     SetDisplayColour(display, true);
 }
-BENCHMARK(NextCachedAdobeRgb)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(NextCachedAdobeRgb_vs_own_unmanaged)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The next key after a look long enough for the read-ahead, either way: a step whose picture
 // waits in a slot, beside the cached step to the same picture in the same way, after a step
 // back and the same look, untimed.
-void NextAfterReadAhead(benchmark::State& state, bool fullScreen, UINT key)
+void NextAfterReadAhead_vs_own_cached(benchmark::State& state, bool fullScreen, UINT key)
 {
     Photo& photo = ThePhoto();
     Viewer viewer(photo.Folder(kManyPictures), fullScreen);
@@ -311,16 +407,16 @@ void NextAfterReadAhead(benchmark::State& state, bool fullScreen, UINT key)
     if (*shown != stepped || !viewer.Frame()->m_Picture.IsCached(stepped))
         state.SkipWithError("the reference did not step to the same cached picture");
 }
-BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_forward, false, VK_SPACE)
+BENCHMARK_CAPTURE(NextAfterReadAhead_vs_own_cached, windowed_forward, false, VK_SPACE)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(NextAfterReadAhead, windowed_backward, false, VK_BACK)
+BENCHMARK_CAPTURE(NextAfterReadAhead_vs_own_cached, windowed_backward, false, VK_BACK)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_forward, true, VK_SPACE)
+BENCHMARK_CAPTURE(NextAfterReadAhead_vs_own_cached, full_screen_forward, true, VK_SPACE)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(NextAfterReadAhead, full_screen_backward, true, VK_BACK)
+BENCHMARK_CAPTURE(NextAfterReadAhead_vs_own_cached, full_screen_backward, true, VK_BACK)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 // The strip's part of a windowed step on the large folder: one scrolling step until the new
