@@ -3,7 +3,7 @@
 // no fancy upsampling) on one thread, or for cached previews beside their draw alone.
 #include "frame/MainFrame.h"
 #include "picture/ColourProfile.h"
-#include "picture/DecodeWorkers.h"
+#include "picture/DecodeRunner.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/WinApp.h"
@@ -70,7 +70,7 @@ Folder& TwelveMegapixels()
 // Until everything the threads were asked for is decoded and drawn.
 void Settle()
 {
-    DecodeWorkers::The().WaitUntilIdle();
+    TheDecodeRunner().WaitUntilIdle();
     PumpUntilIdle();
 }
 
@@ -84,7 +84,7 @@ struct Window {
     explicit Window(int stripWidth, const Folder& folder = TheFolder())
     {
         InstallHeadlessBackend(1920, 1080);
-        DecodeWorkers::The().SetInline(false);
+        ChooseDecodeMode(DecodeMode::Threads);
         app = std::make_unique<CWinApp>();
         auto* doc = new CSingleDocTemplate(128, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMainFrame),
                                            RUNTIME_CLASS(CPreView));
@@ -175,7 +175,7 @@ void FullStrip(benchmark::State& state)
             for (int i = 0; i < kFullStrip; ++i)
                 decoder.Decode(8, true);
         });
-    state.counters["threads"] = DecodeWorkers::The().ThreadCount();
+    state.counters["threads"] = TheDecodeRunner().ThreadCount();
 }
 BENCHMARK(FullStrip)->Unit(benchmark::kMillisecond)->UseManualTime();
 

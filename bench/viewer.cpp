@@ -6,7 +6,7 @@
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
 #include "picture/ColourProfile.h"
-#include "picture/DecodeWorkers.h"
+#include "picture/DecodeRunner.h"
 #include "pictureview/PictureView.h"
 #include "platform/backend/Backend.h"
 #include "platform/window/WindowSystem.h"
@@ -117,7 +117,7 @@ public:
         m_app = std::make_unique<CTavilonApp>();
         m_app->m_argc = static_cast<int>(m_argv.size());
         m_app->m_argv = m_argv.data();
-        DecodeWorkers::The().SetInline(false);
+        m_app->m_DecodeMode = DecodeMode::Threads;
         m_started = m_app->InitInstance();
         Settle();
     }
@@ -152,7 +152,7 @@ public:
     // A look long enough for the threads to finish what the last step asked of them.
     static void Settle()
     {
-        DecodeWorkers::The().WaitUntilIdle();
+        TheDecodeRunner().WaitUntilIdle();
         PumpUntilIdle();
     }
 

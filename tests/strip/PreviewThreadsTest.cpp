@@ -2,7 +2,7 @@
 // under the thread sanitizer.
 #include "tests/support/app/AppTest.h"
 
-#include "picture/DecodeWorkers.h"
+#include "picture/DecodeRunner.h"
 #include "tests/support/JpegWriter.h"
 
 namespace {
@@ -12,19 +12,20 @@ protected:
     void SetUp() override
     {
         WriteSettings();
-        DecodeWorkers::The().SetInline(false);
+        decodeMode = DecodeMode::Threads;
     }
     void TearDown() override
     {
         Settle();
-        DecodeWorkers::The().SetInline(true);
         AppTest::TearDown();
+        // The next start on this screen decodes inline again.
+        EXPECT_TRUE(ChooseDecodeMode(DecodeMode::Inline));
     }
     // What the threads were asked for is decoded and drawn.
     void Settle()
     {
         for (int round = 0; round < 2; ++round) {
-            DecodeWorkers::The().WaitUntilIdle();
+            TheDecodeRunner().WaitUntilIdle();
             Pump();
         }
     }
