@@ -69,4 +69,20 @@ TEST_F(PreviewThreads, StepsShowTheirPicturesAndPreviews)
     EXPECT_EQ(Cells(), (std::vector<int>{20, 21, 22, 23, 24}));
     EXPECT_EQ(View().m_strPath.str(), home / "More/m10.jpg");
 }
+
+// "ReadAhead" = 0 turns the threads off for the whole run, whatever the start asked for: the
+// previews are then decoded inline, one at a time, and still all come.
+TEST_F(PreviewThreads, TheSettingTurnsTheThreadsOff)
+{
+    WritePictures(8, 2 * W, 2 * H);
+    for (const bool readAhead : {true, false}) {
+        SCOPED_TRACE(readAhead ? "ReadAhead 1" : "ReadAhead 0");
+        WriteSettings(readAhead ? "" : "\"ReadAhead\"=dword:00000000\n");
+        ASSERT_TRUE(Start({"path", "$DIR"}, kStripWidth600));
+        EXPECT_EQ(TheDecodeRunner().IsInline(), !readAhead);
+        Settle();
+        EXPECT_EQ(Cells(), (std::vector<int>{0, 1, 2, 3, 4}));
+        AppTest::TearDown();
+    }
+}
 }  // namespace
