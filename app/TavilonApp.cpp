@@ -8,6 +8,7 @@
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
 #include "platform/afx/DocTemplate.h"
+#include "platform/backend/Headless.h"
 #include "platform/core/Trace.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/window/MessageBox.h"
@@ -33,6 +34,9 @@ BOOL CTavilonApp::InitInstance()
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }
+    // Once, before the window makes the first job.
+    const DecodeMode asked = m_DecodeMode.value_or(TheHeadlessBackend() ? DecodeMode::Inline : DecodeMode::Threads);
+    ChooseDecodeMode(ReadSetting(SettingId::ReadAhead) != 0 ? asked : DecodeMode::Inline);
 
     // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the application owns and deletes its templates
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTavilonDoc), RUNTIME_CLASS(CMainFrame),

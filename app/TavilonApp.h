@@ -1,10 +1,12 @@
 // The application: checks the screen, creates the main window and applies the command line.
 #pragma once
 
+#include "picture/DecodeRunner.h"
 #include "platform/afx/WinApp.h"
 #include "platform/core/StringArray.h"
 
 #include <memory>
+#include <optional>
 
 class CMainFrame;
 
@@ -18,6 +20,10 @@ public:
     CString m_strStartPicture;
     // The line that reports a start word naming no folder or picture.
     CString m_strStartReport;
+    // How this run decodes pictures, as whoever starts the program asks before InitInstance:
+    // unset, on threads on a real screen and inline on the headless one, whose tests keep a
+    // virtual clock. "ReadAhead" = 0 in the settings makes any run inline.
+    std::optional<DecodeMode> m_DecodeMode;
 
 protected:
     // --help and --version, in any case and after "-", "--" or "/": TRUE when one was

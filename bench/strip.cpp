@@ -4,7 +4,7 @@
 // beside their draw alone.
 #include "frame/MainFrame.h"
 #include "picture/ColourProfile.h"
-#include "picture/DecodeWorkers.h"
+#include "picture/DecodeRunner.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/WinApp.h"
@@ -72,7 +72,7 @@ Folder& TwelveMegapixels()
 // Until everything the threads were asked for is decoded and drawn.
 void Settle()
 {
-    DecodeWorkers::The().WaitUntilIdle();
+    TheDecodeRunner().WaitUntilIdle();
     PumpUntilIdle();
 }
 
@@ -86,7 +86,7 @@ struct Window {
     explicit Window(int stripWidth, const Folder& folder = TheFolder())
     {
         InstallHeadlessBackend(1920, 1080);
-        DecodeWorkers::The().SetInline(false);
+        ChooseDecodeMode(DecodeMode::Threads);
         app = std::make_unique<CWinApp>();
         auto* doc = new CSingleDocTemplate(128, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMainFrame),
                                            RUNTIME_CLASS(CPreView));
@@ -129,7 +129,7 @@ std::vector<std::string> CellFiles(const Window& window)
 // colours, the transform made once as ours makes one per pair of profiles.
 class ReferenceStrip {
 public:
-    ReferenceStrip() : m_decoders(static_cast<std::size_t>(DecodeWorkers::The().ThreadCount())) {}
+    ReferenceStrip() : m_decoders(static_cast<std::size_t>(TheDecodeRunner().ThreadCount())) {}
 
     int Threads() const { return static_cast<int>(m_decoders.size()); }
     // Whether the last decodes made bitmaps of the preview's size.

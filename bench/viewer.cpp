@@ -7,7 +7,7 @@
 #include "app/TavilonApp.h"
 #include "frame/MainFrame.h"
 #include "picture/ColourProfile.h"
-#include "picture/DecodeWorkers.h"
+#include "picture/DecodeRunner.h"
 #include "pictureview/PictureView.h"
 #include "platform/backend/Backend.h"
 #include "platform/window/WindowSystem.h"
@@ -119,7 +119,7 @@ public:
         m_app = std::make_unique<CTavilonApp>();
         m_app->m_argc = static_cast<int>(m_argv.size());
         m_app->m_argv = m_argv.data();
-        DecodeWorkers::The().SetInline(false);
+        m_app->m_DecodeMode = DecodeMode::Threads;
         m_started = m_app->InitInstance();
         Settle();
     }
@@ -154,7 +154,7 @@ public:
     // A look long enough for the threads to finish what the last step asked of them.
     static void Settle()
     {
-        DecodeWorkers::The().WaitUntilIdle();
+        TheDecodeRunner().WaitUntilIdle();
         PumpUntilIdle();
     }
 
@@ -305,7 +305,7 @@ void KeysBackToBack(benchmark::State& state, PhotoSize size, bool fullScreen)
     state.counters["honoured"] = honoured;
     state.counters["ms_per_key"] = keys ? seconds * 1e3 / keys : 0;
     state.counters["reference_ms_per_key"] = state.counters["reference_ms"] / kRun;
-    state.counters["threads"] = DecodeWorkers::The().ThreadCount();
+    state.counters["threads"] = TheDecodeRunner().ThreadCount();
 }
 BENCHMARK_CAPTURE(KeysBackToBack, windowed, k24MP, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(KeysBackToBack, full_screen, k24MP, true)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -6,7 +6,7 @@ namespace {
 std::shared_ptr<DecodeJob> Submitted(const CString& path, const DecodeRequest& request, DecodeJob::Kind kind)
 {
     auto job = std::make_shared<DecodeJob>(path.str(), request, kind);
-    DecodeWorkers::The().Submit(job, [](const std::shared_ptr<DecodeJob>&) {});
+    TheDecodeRunner().Submit(job, DecodePriority::Picture, [](const std::shared_ptr<DecodeJob>&) {});
     return job;
 }
 }
@@ -25,8 +25,8 @@ bool PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeR
             slot.reset();
         }
     }
-    DecodeWorkers& workers = DecodeWorkers::The();
-    const bool threads = !workers.IsInline();
+    DecodeRunner& runner = TheDecodeRunner();
+    const bool threads = !runner.IsInline();
     const bool tracing = Tracing(TraceArea::ReadAhead);
     if (tracing)
         Trace(TraceArea::ReadAhead, "%s: %s",
@@ -39,21 +39,21 @@ bool PictureReadAhead::Use(const CString& path, CPicture& picture, const DecodeR
         return true;
     if (!job)
         job = Submitted(path, request, DecodeJob::Decode);
-    if (!workers.IsFinished(*job)) {
+    if (!runner.IsFinished(*job)) {
         if (tracing)
             Trace(TraceArea::ReadAhead, "waits for the decode: %s", path.GetString());
         Start(first, second, picture, request);
-        workers.WakeNow();
+        runner.WakeNow();
     }
     // A file changed since its read is decoded once more as it is now.
     for (int read = 0;; ++read) {
-        if (!workers.WaitInLoop(*job, stop)) {
+        if (!runner.WaitInLoop(*job, stop)) {
             job->abandoned = true;
             return false;
         }
         // The file is looked at again now: the read may be long past.
         const std::shared_ptr<DecodeJob> look = Submitted(path, request, DecodeJob::LookOnly);
-        if (!workers.WaitInLoop(*look, stop))
+        if (!runner.WaitInLoop(*look, stop))
             return false;
         job->current = look->current;
         if (job->Matches()) {
@@ -90,7 +90,7 @@ void PictureReadAhead::Start(const CString& first, const CString& second, const 
             if (!slot) {
                 slot = std::make_shared<DecodeJob>(path->str(), request);
                 // The slot keeps the result until the step comes.
-                DecodeWorkers::The().Submit(slot, [](const std::shared_ptr<DecodeJob>&) {});
+                TheDecodeRunner().Submit(slot, DecodePriority::Picture, [](const std::shared_ptr<DecodeJob>&) {});
                 break;
             }
     }

@@ -3,7 +3,7 @@
 // view and screen. A slot is used only when its file is still the one decoded.
 #pragma once
 
-#include "picture/DecodeWorkers.h"
+#include "picture/DecodeRunner.h"
 #include "picture/Picture.h"
 
 #include <functional>

@@ -37,7 +37,6 @@ void CPictureView::OnInitialUpdate()
     m_hCursorNoDrop = AfxGetApp()->LoadCursor(IDC_NO_DROP);
     m_pFrame->m_Picture.SetCacheSize(ReadSetting(SettingId::PictureCacheSize));
     m_bReadAhead = ReadSetting(SettingId::ReadAhead) != 0;
-    DecodeWorkers::The().UseThreads(m_bReadAhead);
 }
 
 // Every paint draws the whole view again, from the cache.
@@ -65,7 +64,7 @@ void CPictureView::ShowPicture(CString path)
     CPicture& picture = m_pFrame->m_Picture;
     picture.SetMaxSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     // With decoding threads the picture is read by them, never here.
-    picture.SetReadsFiles(DecodeWorkers::The().IsInline());
+    picture.SetReadsFiles(TheDecodeRunner().IsInline());
     CString first;
     CString second;
     DecodeRequest request;

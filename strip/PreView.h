@@ -4,7 +4,7 @@
 // its page instead.
 #pragma once
 
-#include "picture/DecodeWorkers.h"
+#include "picture/DecodeRunner.h"
 #include "platform/afx/View.h"
 #include "platform/core/Geometry.h"
 

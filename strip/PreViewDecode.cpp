@@ -66,7 +66,7 @@ void CPreView::RequestPreview(int index)
     m_Pending.push_back(PendingPreview{index, job, false});
     // The strip may be gone by the time the result comes.
     const HWND self = m_hWnd;
-    DecodeWorkers::The().Submit(job, [self](const std::shared_ptr<DecodeJob>& finished) {
+    TheDecodeRunner().Submit(job, DecodePriority::Preview, [self](const std::shared_ptr<DecodeJob>& finished) {
         if (CPreView* strip = dynamic_cast<CPreView*>(CWnd::FromHandle(self)))
             strip->PreviewDecoded(finished.get());
     });
@@ -99,7 +99,7 @@ void CPreView::Deliver(DecodeJob& job, int index)
         return;
     // A file deleted, moved or rewritten since is loaded again as it is now, or gets its mark;
     // with threads it is read again by them.
-    if (!DecodeWorkers::The().IsInline() && job.bitmap.pBits && !job.Matches() && job.current.inode != 0) {
+    if (!TheDecodeRunner().IsInline() && job.bitmap.pBits && !job.Matches() && job.current.inode != 0) {
         RequestPreview(index);
         return;
     }

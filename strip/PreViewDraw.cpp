@@ -98,7 +98,7 @@ void CPreView::DrawPreview(CDC* dc, int cell, int index)
     picture.SetPosition(CellLeft(cell), kFilmEdge);
     picture.SetPreviewMode(true);
     // With decoding threads the preview is read by them, never here.
-    picture.SetReadsFiles(DecodeWorkers::The().IsInline());
+    picture.SetReadsFiles(TheDecodeRunner().IsInline());
     picture.Show(CString(m_pFrame->m_Pictures[index]));
     picture.SetDC(nullptr);
 }

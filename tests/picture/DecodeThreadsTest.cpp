@@ -1,10 +1,16 @@
-// The decoding threads themselves; these tests also run under the thread sanitizer.
+// The decoding threads themselves, and the runners that hand out the jobs; these tests also
+// run under the thread sanitizer.
+#include "picture/DecodePool.h"
+#include "picture/InlineRunner.h"
 #include "picture/ReadAhead.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/WindowSystem.h"
 #include "tests/picture/PictureTesting.h"
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -21,17 +27,17 @@ protected:
     void SetUp() override
     {
         PictureTest::SetUp();
-        DecodeWorkers::The().SetInline(false);
+        ASSERT_TRUE(ChooseDecodeMode(DecodeMode::Threads));
     }
     void TearDown() override
     {
         Settle();
-        DecodeWorkers::The().SetInline(true);
+        EXPECT_TRUE(ChooseDecodeMode(DecodeMode::Inline));
     }
     // Every job handed to the threads is done and its result delivered.
-    static void Settle()
+    static void Settle(DecodeRunner& runner = TheDecodeRunner())
     {
-        DecodeWorkers::The().WaitUntilIdle();
+        runner.WaitUntilIdle();
         PumpUntilIdle();
     }
     DecodeRequest Request() const
@@ -71,7 +77,7 @@ TEST_F(DecodeThreads, TheThreadsDecodeAsTheInterfaceThreadDoes)
     bool allOnInterfaceThread = true;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         jobs.push_back(std::make_shared<DecodeJob>(paths[i], Request()));
-        DecodeWorkers::The().Submit(jobs.back(), [&, i](const std::shared_ptr<DecodeJob>&) {
+        TheDecodeRunner().Submit(jobs.back(), DecodePriority::Preview, [&, i](const std::shared_ptr<DecodeJob>&) {
             ++delivered[i];
             allOnInterfaceThread = allOnInterfaceThread && std::this_thread::get_id() == interfaceThread;
         });
@@ -79,8 +85,8 @@ TEST_F(DecodeThreads, TheThreadsDecodeAsTheInterfaceThreadDoes)
     Settle();
     EXPECT_EQ(delivered, std::vector<int>(paths.size(), 1));
     EXPECT_TRUE(allOnInterfaceThread);
-    EXPECT_GE(DecodeWorkers::The().ThreadCount(), 1);
-    EXPECT_LE(DecodeWorkers::The().ThreadCount(), 8);
+    EXPECT_GE(TheDecodeRunner().ThreadCount(), 1);
+    EXPECT_LE(TheDecodeRunner().ThreadCount(), 8);
 
     PictureDecoder decoder;
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -121,7 +127,8 @@ TEST_F(DecodeThreads, AStepWaitsForTheReadAheadUnderWay)
     auto abandoned = std::make_shared<DecodeJob>(paths[0], Request());
     abandoned->abandoned = true;
     bool delivered = false;
-    DecodeWorkers::The().Submit(abandoned, [&](const std::shared_ptr<DecodeJob>&) { delivered = true; });
+    TheDecodeRunner().Submit(abandoned, DecodePriority::Picture,
+                             [&](const std::shared_ptr<DecodeJob>&) { delivered = true; });
     Settle();
     EXPECT_TRUE(delivered);
     EXPECT_EQ(abandoned->bitmap.pBits, nullptr);
@@ -171,5 +178,136 @@ TEST_F(DecodeThreads, AStepReadsAChangedFileAgainOnTheThreads)
         EXPECT_TRUE(shown(picture, next) == shown(reading, next));
         std::remove(next.c_str());
     }
+}
+
+// The mode is the start-up's: another is refused while a job someone may wait for is queued
+// or running, on either runner; abandoned ones hold nothing back.
+TEST_F(DecodeThreads, TheModeChangesOnlyWhileNoJobIsUnderWay)
+{
+    const std::string path = Solid("p.jpg", 64, 64, 255, 0, 0);
+    for (int turn = 0; turn < 2; ++turn) {
+        DecodeRunner& holder = TheDecodeRunner();
+        const DecodeMode own = holder.IsInline() ? DecodeMode::Inline : DecodeMode::Threads;
+        const DecodeMode other = holder.IsInline() ? DecodeMode::Threads : DecodeMode::Inline;
+        SCOPED_TRACE(holder.IsInline() ? "inline to threads" : "threads to inline");
+        int delivered = 0;
+        auto job = std::make_shared<DecodeJob>(path, Request());
+        holder.Submit(job, DecodePriority::Picture, [&delivered](const std::shared_ptr<DecodeJob>&) { ++delivered; });
+        EXPECT_FALSE(ChooseDecodeMode(other));
+        EXPECT_EQ(&TheDecodeRunner(), &holder);
+        EXPECT_TRUE(ChooseDecodeMode(own));
+        job->abandoned = true;
+        EXPECT_TRUE(ChooseDecodeMode(other));
+        EXPECT_NE(&TheDecodeRunner(), &holder);
+        // The job still ends on the runner that has it, without a decode.
+        Settle(holder);
+        EXPECT_EQ(delivered, 1);
+        EXPECT_EQ(job->bitmap.pBits, nullptr);
+    }
+}
+
+// Queued previews never delay the picture to be shown or one read ahead: a picture job
+// submitted after them runs first, inline as on one thread.
+TEST_F(DecodeThreads, PictureJobsRunBeforeQueuedPreviews)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i)
+        paths.push_back(Solid(NameOf(i), 64, 64, static_cast<std::uint8_t>(60 * i), 0, 0));
+    InlineRunner inlineRunner;
+    DecodePool oneThread(1);
+    for (DecodeRunner* runner : {static_cast<DecodeRunner*>(&inlineRunner), static_cast<DecodeRunner*>(&oneThread)}) {
+        SCOPED_TRACE(runner->IsInline() ? "inline" : "one thread");
+        std::vector<std::string> order;
+        const auto finished = [&order](const std::shared_ptr<DecodeJob>& job) { order.push_back(job->path); };
+        for (int i = 0; i < 3; ++i)
+            runner->Submit(std::make_shared<DecodeJob>(paths[i], Request()), DecodePriority::Preview, finished);
+        runner->Submit(std::make_shared<DecodeJob>(paths[3], Request()), DecodePriority::Picture, finished);
+        Settle(*runner);
+        EXPECT_EQ(order, (std::vector<std::string>{paths[3], paths[0], paths[1], paths[2]}));
+    }
+}
+
+// Every piece runs exactly once: asked for from the interface thread, and from inside a job
+// on every thread at once, when no thread is free to help and each caller runs its own.
+TEST_F(DecodeThreads, RunTogetherRunsEveryPieceOnce)
+{
+    constexpr int kPieces = 64;
+    for (const int threads : {0, 1, 4}) {
+        SCOPED_TRACE(threads == 0 ? "inline" : std::to_string(threads) + " threads");
+        const int jobs = std::max(threads, 1);
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>((jobs + 1) * kPieces));
+        const auto pieces = [&runs](int set) {
+            return [&runs, set](int piece) { ++runs[static_cast<std::size_t>(set * kPieces + piece)]; };
+        };
+        std::latch allInJobs(jobs);
+        DecodeRunner* runner = nullptr;
+        const JobWork work = [&](DecodeJob& job, PictureDecoder&) {
+            allInJobs.arrive_and_wait();
+            runner->RunTogether(kPieces, pieces(std::stoi(job.path)));
+        };
+        std::unique_ptr<DecodeRunner> made;
+        if (threads == 0)
+            made = std::make_unique<InlineRunner>(work);
+        else
+            made = std::make_unique<DecodePool>(threads, work);
+        runner = made.get();
+
+        runner->RunTogether(kPieces, pieces(jobs));
+        for (int i = 0; i < jobs; ++i)
+            runner->Submit(std::make_shared<DecodeJob>(std::to_string(i), Request()), DecodePriority::Picture,
+                           [](const std::shared_ptr<DecodeJob>&) {});
+        Settle(*runner);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            ASSERT_EQ(runs[i].load(), 1) << "piece " << i % kPieces << " of set " << i / kPieces;
+    }
+}
+
+// At the end of the program a queued job is abandoned and finished without a run, a running
+// one is asked to stop, and no result is handed over any more.
+TEST_F(DecodeThreads, TheEndAbandonsEveryJob)
+{
+    std::atomic<bool> begun{false};
+    DecodePool pool(1, [&begun](DecodeJob& job, PictureDecoder&) {
+        begun = true;
+        while (!job.abandoned)
+            std::this_thread::yield();
+    });
+    auto running = std::make_shared<DecodeJob>("running", Request());
+    auto queued = std::make_shared<DecodeJob>("queued", Request());
+    int delivered = 0;
+    for (const std::shared_ptr<DecodeJob>& job : {running, queued})
+        pool.Submit(job, DecodePriority::Picture, [&delivered](const std::shared_ptr<DecodeJob>&) { ++delivered; });
+    pool.WakeNow();
+    while (!begun)
+        std::this_thread::yield();
+    pool.End();
+    EXPECT_TRUE(running->abandoned);
+    EXPECT_TRUE(queued->abandoned);
+    EXPECT_TRUE(pool.IsFinished(*queued));
+    PumpUntilIdle();
+    EXPECT_EQ(delivered, 0);
+    // Lets the thread go, should the end not have asked it to stop.
+    running->abandoned = true;
+}
+
+// A restarted window system drops the idle task that was to run the jobs; the next job posts
+// another, which runs both.
+TEST_F(DecodeThreads, AnIdleTaskDroppedByARestartHoldsNoJobBack)
+{
+    InlineRunner runner;
+    int delivered = 0;
+    const auto finished = [&delivered](const std::shared_ptr<DecodeJob>&) { ++delivered; };
+    const std::string path = Solid("p.jpg", 64, 64, 0, 0, 255);
+    auto dropped = std::make_shared<DecodeJob>(path, Request());
+    runner.Submit(dropped, DecodePriority::Preview, finished);
+    RestartWindowSystem();
+    PumpUntilIdle();
+    EXPECT_EQ(delivered, 0);
+    auto next = std::make_shared<DecodeJob>(path, Request());
+    runner.Submit(next, DecodePriority::Preview, finished);
+    PumpUntilIdle();
+    EXPECT_EQ(delivered, 2);
+    EXPECT_NE(dropped->bitmap.pBits, nullptr);
+    EXPECT_NE(next->bitmap.pBits, nullptr);
 }
 }  // namespace

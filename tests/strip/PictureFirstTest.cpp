@@ -6,6 +6,7 @@
 #include "tests/support/JpegWriter.h"
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -115,14 +116,21 @@ TEST_F(PictureFirst, ACloseDuringTheStartFolderWaitsForOneDecodeOnly)
         ASSERT_TRUE(Launch({"path", "$DIR"}));
         if (signal)
             InstallCloseSignals();
-        // Idle tasks run in order: this one comes after the strip's first decode.
+        // Idle tasks run in order, one decode a turn: this one looks after each decode, the
+        // read-ahead of the neighbours coming first, and closes after the first preview's.
         int decodedAtClose = -1;
         bool idleAfterClose = false;
-        PostIdleTask([&] {
+        int turns = 0;
+        std::function<void()> closeAfterAPreview = [&] {
+            if (DecodedPreviews(12) == 0 && ++turns < 12) {
+                PostIdleTask(closeAfterAPreview);
+                return;
+            }
             decodedAtClose = DecodedPreviews(12);
             signal ? static_cast<void>(std::raise(SIGTERM)) : screen->Close();
             PostIdleTask([&] { idleAfterClose = true; });
-        });
+        };
+        PostIdleTask(closeAfterAPreview);
         RunMessageLoop();
         EXPECT_EQ(app->m_pMainWnd, nullptr);
         EXPECT_EQ(decodedAtClose, 1);

@@ -2,7 +2,7 @@
 // under the thread sanitizer.
 #include "tests/support/app/AppTest.h"
 
-#include "picture/DecodeWorkers.h"
+#include "picture/DecodeRunner.h"
 #include "tests/support/JpegWriter.h"
 
 namespace {
@@ -12,19 +12,20 @@ protected:
     void SetUp() override
     {
         WriteSettings();
-        DecodeWorkers::The().SetInline(false);
+        decodeMode = DecodeMode::Threads;
     }
     void TearDown() override
     {
         Settle();
-        DecodeWorkers::The().SetInline(true);
         AppTest::TearDown();
+        // The next start on this screen decodes inline again.
+        EXPECT_TRUE(ChooseDecodeMode(DecodeMode::Inline));
     }
     // What the threads were asked for is decoded and drawn.
     void Settle()
     {
         for (int round = 0; round < 2; ++round) {
-            DecodeWorkers::The().WaitUntilIdle();
+            TheDecodeRunner().WaitUntilIdle();
             Pump();
         }
     }
@@ -67,5 +68,21 @@ TEST_F(PreviewThreads, StepsShowTheirPicturesAndPreviews)
     Settle();
     EXPECT_EQ(Cells(), (std::vector<int>{20, 21, 22, 23, 24}));
     EXPECT_EQ(View().m_strPath.str(), home / "More/m10.jpg");
+}
+
+// "ReadAhead" = 0 turns the threads off for the whole run, whatever the start asked for: the
+// previews are then decoded inline, one at a time, and still all come.
+TEST_F(PreviewThreads, TheSettingTurnsTheThreadsOff)
+{
+    WritePictures(8, 2 * W, 2 * H);
+    for (const bool readAhead : {true, false}) {
+        SCOPED_TRACE(readAhead ? "ReadAhead 1" : "ReadAhead 0");
+        WriteSettings(readAhead ? "" : "\"ReadAhead\"=dword:00000000\n");
+        ASSERT_TRUE(Start({"path", "$DIR"}, kStripWidth600));
+        EXPECT_EQ(TheDecodeRunner().IsInline(), !readAhead);
+        Settle();
+        EXPECT_EQ(Cells(), (std::vector<int>{0, 1, 2, 3, 4}));
+        AppTest::TearDown();
+    }
 }
 }  // namespace

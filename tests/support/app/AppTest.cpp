@@ -36,6 +36,7 @@ bool AppTest::Launch(const std::vector<std::string>& words, int width, int heigh
     }
     screen->SetDisplayProfile(std::vector<std::uint8_t>(displayProfile.begin(), displayProfile.end()));
     app = std::make_unique<CTavilonApp>();
+    app->m_DecodeMode = decodeMode;
     m_words = {"tavilon"};
     for (const std::string& word : words)
         m_words.push_back(word == "$DIR" ? Folder() : word);

@@ -17,6 +17,9 @@
 //   makeScreen                     set before the start: makes the headless screen of the
 //                                  given size instead of the plain one, for a screen that
 //                                  answers otherwise (DrawnBoxScreen below).
+//   decodeMode                     set before the start: DecodeMode::Threads decodes on the
+//                                  decoding threads; unset, as main() leaves it, the headless
+//                                  screen decodes inline, in idle turns of the loop.
 //   TearDown()                     closes the program; a test may start it again afterwards.
 // Pictures, in Folder(): the folder Pics of the test's own HOME (home), which the tree shows
 // as Home/Pics/.
@@ -65,6 +68,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,6 +161,7 @@ protected:
     HomeDir home;
     HeadlessBackend* screen = nullptr;
     std::function<std::unique_ptr<HeadlessBackend>(int width, int height)> makeScreen;
+    std::optional<DecodeMode> decodeMode;
     // The ICC profile that the headless screen reports as its display's from the next start.
     std::string displayProfile;
     std::unique_ptr<CTavilonApp> app;
