@@ -18,7 +18,7 @@ struct Runners {
 // of the program each runner ends instead.
 Runners& TheRunners()
 {
-    static Runners* const runners = new Runners;
+    static Runners* const runners = new Runners;  // NOLINT(cppcoreguidelines-owning-memory): never deleted, as said
     static const struct Ender {
         ~Ender()
         {
@@ -41,9 +41,9 @@ bool ChooseDecodeMode(DecodeMode mode)
         return true;
     if (runners.current->HasWork())
         return false;
+    const int count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads));
     if (threads && !runners.pool)
-        runners.pool = new DecodePool(
-            static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads)));
+        runners.pool = new DecodePool(count);  // NOLINT(cppcoreguidelines-owning-memory): never deleted, as said
     runners.current = threads ? static_cast<DecodeRunner*>(runners.pool) : &runners.inlineRunner;
     return true;
 }

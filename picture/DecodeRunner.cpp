@@ -45,7 +45,7 @@ void DecodeOrLook(DecodeJob& job, PictureDecoder& decoder)
         // Memory failed: the picture is decoded again, and fails visibly, when it is shown.
         job.bitmap = DecodedBitmap();
     }
-    std::fclose(file);
+    std::fclose(file);  // NOLINT(cppcoreguidelines-owning-memory): opened above, closed on every path
     if (job.abandoned)
         job.bitmap = DecodedBitmap();
     else

@@ -107,9 +107,11 @@ void ReadIccProfile(j_decompress_ptr cinfo, std::vector<BYTE>& icc)
 {
     JOCTET* data = nullptr;
     unsigned int length = 0;
-    if (jpeg_read_icc_profile(cinfo, &data, &length) && data)
+    const bool read = jpeg_read_icc_profile(cinfo, &data, &length);
+    // The library's malloc'd copy goes also when the assign throws.
+    const std::unique_ptr<JOCTET, void (*)(void*)> owned(data, std::free);
+    if (read && data)
         icc.assign(data, data + length);
-    std::free(data);
 }
 
 // The embedded profile of the picture whose file starts with head, for its EXIF thumbnail:
@@ -488,6 +490,7 @@ bool PictureDecoder::ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit
     if (size <= m_nDecodeBufferSize)
         return true;
     m_DecodeBuffer.reset();
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): for the unique_ptr; nothrow, so that only this picture fails
     m_DecodeBuffer.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
     m_nDecodeBufferSize = m_DecodeBuffer ? static_cast<std::size_t>(size) : 0;
     return m_DecodeBuffer != nullptr;
