@@ -34,28 +34,24 @@ std::optional<HuffmanTable> HuffmanTable::Make(const JpegHuffmanTable& table, bo
             return std::nullopt;
         code <<= 1;
     }
-    return made;
-}
-
-std::uint32_t HuffmanTable::AcEntry(int value, int codeLength)
-{
-    const int run = value >> 4, size = value & 15;
-    // A size of 0 ends the block, but for 16 zeros; any other value places one coefficient.
-    const int move = size ? run + 1 : run == 15 ? 16 : 0;
-    return static_cast<std::uint32_t>(codeLength + size) | static_cast<std::uint32_t>(move) << 8;
-}
-
-int HuffmanTable::DecodeLong(ScanBits& bits) const
-{
-    const std::uint32_t word = bits.Peek(16);
-    for (int length = FastBits + 1; length <= 16; ++length) {
-        const auto code = static_cast<std::int32_t>(word >> (16 - length));
-        if (code <= m_maxCode[static_cast<std::size_t>(length)]) {
-            bits.Skip(length);
-            return m_values[static_cast<std::size_t>(m_valueOffset[static_cast<std::size_t>(length)] + code)];
+    if (ac) {
+        made.m_runs.assign(1u << RunBits, 0);
+        for (std::uint32_t word = 0; word < 1u << RunBits; ++word) {
+            std::uint32_t used = 0, move = 0, ends = 0;
+            while (!ends) {
+                const std::uint32_t next = (word << used & ((1u << RunBits) - 1)) >> (RunBits - FastBits);
+                const std::uint32_t entry = made.m_fast[next];
+                if (!entry || used + (entry & 0xFF) > RunBits)
+                    break;
+                used += entry & 0xFF;
+                move += entry >> 8;
+                ends = entry >> 8 ? 0 : RunEnds;
+            }
+            if (used)
+                made.m_runs[word] = static_cast<std::uint16_t>(used | move << 4 | ends);
         }
     }
-    return -1;
+    return made;
 }
 
 HuffmanCode HuffmanTable::CodeOf(int value) const
@@ -66,7 +62,47 @@ HuffmanCode HuffmanTable::CodeOf(int value) const
     return {};
 }
 
-std::optional<HuffmanScan> HuffmanScan::Read(std::span<const BYTE> file, const JpegLayout& layout)
+namespace {
+// One part of the coded bytes: 0xFF 0x00 is a data byte 0xFF, as are fill bytes 0xFF before
+// it; any other byte after 0xFF makes a marker, which ends the data. Counts the data bytes, or
+// copies them to out.
+struct Unstuffed {
+    std::size_t bytes = 0;
+    bool marker = false;
+};
+
+Unstuffed Unstuff(std::span<const BYTE> part, BYTE* out)
+{
+    Unstuffed found;
+    const BYTE* at = part.data();
+    const BYTE* const end = at + part.size();
+    auto take = [&](const BYTE* from, std::size_t count) {
+        if (out)
+            std::memcpy(out + found.bytes, from, count);
+        found.bytes += count;
+    };
+    while (at < end) {
+        const auto* mark = static_cast<const BYTE*>(std::memchr(at, 0xFF, static_cast<std::size_t>(end - at)));
+        take(at, static_cast<std::size_t>((mark ? mark : end) - at));
+        if (!mark)
+            break;
+        at = mark + 1;
+        while (at < end && *at == 0xFF)
+            ++at;
+        if (at == end || *at != 0) {
+            found.marker = true;
+            break;
+        }
+        static constexpr BYTE Stuffed = 0xFF;
+        take(&Stuffed, 1);
+        ++at;
+    }
+    return found;
+}
+}
+
+std::optional<HuffmanScan> HuffmanScan::Read(std::span<const BYTE> file, const JpegLayout& layout, const RunPieces& run,
+                                             int parts)
 {
     HuffmanScan scan;
     scan.m_tables.reserve(8);
@@ -94,28 +130,37 @@ std::optional<HuffmanScan> HuffmanScan::Read(std::span<const BYTE> file, const J
         for (int i = 0; i < blocks; ++i)
             scan.m_blocks.push_back({dc, ac, static_cast<int>(c)});
     }
-    if (scan.m_blocks.size() > MaxBlocksInMcu || layout.scanStart > file.size())
+    if (scan.m_blocks.size() > MaxBlocksInMcu || layout.scanStart > file.size() || parts < 1)
         return std::nullopt;
 
-    // Up to the first marker: 0xFF 0x00 is a data byte 0xFF, as are fill bytes 0xFF before it.
-    const BYTE* at = file.data() + layout.scanStart;
-    const BYTE* const end = file.data() + file.size();
-    scan.m_data.reserve(static_cast<std::size_t>(end - at) + Padding);
-    while (at < end) {
-        const auto* mark = static_cast<const BYTE*>(std::memchr(at, 0xFF, static_cast<std::size_t>(end - at)));
-        scan.m_data.insert(scan.m_data.end(), at, mark ? mark : end);
-        if (!mark)
-            break;
-        at = mark + 1;
-        while (at < end && *at == 0xFF)
+    // Parts that end after a byte other than 0xFF, so that no stuffed byte or marker spans two;
+    // each is counted, then copied to where the parts before it end.
+    const std::span<const BYTE> coded = file.subspan(layout.scanStart);
+    std::vector<std::size_t> starts;
+    for (int i = 0; i <= parts; ++i) {
+        std::size_t at = coded.size() * static_cast<std::size_t>(i) / static_cast<std::size_t>(parts);
+        while (at < coded.size() && at && coded[at - 1] == 0xFF)
             ++at;
-        if (at == end || *at != 0)
-            break;
-        scan.m_data.push_back(0xFF);
-        ++at;
+        starts.push_back(std::max(at, starts.empty() ? 0 : starts.back()));
     }
-    scan.m_bits = static_cast<std::uint64_t>(scan.m_data.size()) * 8;
-    scan.m_data.resize(scan.m_data.size() + Padding);
+    auto part = [&](int i) {
+        const auto at = static_cast<std::size_t>(i);
+        return coded.subspan(starts[at], starts[at + 1] - starts[at]);
+    };
+    std::vector<Unstuffed> counted(static_cast<std::size_t>(parts));
+    run(parts, [&](int i) { counted[static_cast<std::size_t>(i)] = Unstuff(part(i), nullptr); });
+    std::vector<std::size_t> offsets{0};
+    for (const Unstuffed& found : counted) {
+        offsets.push_back(offsets.back() + found.bytes);
+        if (found.marker)
+            break;
+    }
+    const std::size_t bytes = offsets.back();
+    scan.m_data.reset(new BYTE[bytes + Padding]);
+    std::memset(scan.m_data.get() + bytes, 0, Padding);
+    run(static_cast<int>(offsets.size() - 1),
+        [&](int i) { Unstuff(part(i), scan.m_data.get() + offsets[static_cast<std::size_t>(i)]); });
+    scan.m_bits = static_cast<std::uint64_t>(bytes) * 8;
     return scan;
 }
 

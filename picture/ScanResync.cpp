@@ -208,24 +208,38 @@ public:
         };
         if (m_count && to - from >= static_cast<std::uint64_t>(8 - m_count))
             take(8 - m_count);
-        // Byte by byte from here: eight at once where none is 0xFF.
+        // Whole bytes from here, eight at once where none is 0xFF, into room made for a few
+        // to be stuffed.
         const BYTE* data = scan.Data();
         while (!m_count && to - from >= 64) {
-            std::uint64_t word;
-            std::memcpy(&word, data + from / 8, 8);
-            if constexpr (std::endian::native == std::endian::little)
-                word = __builtin_bswap64(word);
-            if (const int shift = static_cast<int>(from % 8))
-                word = word << shift | data[from / 8 + 8] >> (8 - shift);
-            const std::uint64_t ones = ~word;
-            if (((ones - 0x0101010101010101) & ~ones & 0x8080808080808080) == 0) {
-                for (int i = 56; i >= 0; i -= 8)
-                    m_out.push_back(static_cast<BYTE>(word >> i));
-            } else {
-                for (int i = 56; i >= 0; i -= 8)
-                    Byte(static_cast<BYTE>(word >> i));
+            const std::uint64_t words = std::min<std::uint64_t>((to - from) / 64, 4096);
+            const std::size_t at = m_out.size();
+            m_out.resize(at + words * 9 + 16);
+            BYTE* out = m_out.data() + at;
+            const BYTE* const room = m_out.data() + m_out.size() - 16;
+            for (std::uint64_t i = 0; i < words && out <= room; ++i, from += 64) {
+                std::uint64_t word;
+                std::memcpy(&word, data + from / 8, 8);
+                if constexpr (std::endian::native == std::endian::little)
+                    word = __builtin_bswap64(word);
+                if (const int shift = static_cast<int>(from % 8))
+                    word = word << shift | data[from / 8 + 8] >> (8 - shift);
+                const std::uint64_t ones = ~word;
+                if (((ones - 0x0101010101010101) & ~ones & 0x8080808080808080) == 0) {
+                    std::uint64_t stored = word;
+                    if constexpr (std::endian::native == std::endian::little)
+                        stored = __builtin_bswap64(stored);
+                    std::memcpy(out, &stored, 8);
+                    out += 8;
+                    continue;
+                }
+                for (int bit = 56; bit >= 0; bit -= 8) {
+                    *out = static_cast<BYTE>(word >> bit);
+                    if (*out++ == 0xFF)
+                        *out++ = 0;
+                }
             }
-            from += 64;
+            m_out.resize(static_cast<std::size_t>(out - m_out.data()));
         }
         while (to - from >= 32)
             take(32);
@@ -303,7 +317,7 @@ std::optional<std::vector<JpegBand>> SplitByResyncInPieces(std::span<const BYTE>
 {
     if (layout.restartInterval || !Sorted(bands, layout) || count < 1)
         return std::nullopt;
-    const std::optional<HuffmanScan> scan = HuffmanScan::Read(file, layout);
+    const std::optional<HuffmanScan> scan = HuffmanScan::Read(file, layout, run, count);
     if (!scan)
         return std::nullopt;
     const std::int64_t mcus = std::int64_t{layout.mcusPerRow} * layout.mcuRows;
