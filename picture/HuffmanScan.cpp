@@ -1,5 +1,7 @@
 #include "picture/HuffmanScan.h"
 
+#include <algorithm>
+
 namespace {
 // The library decodes no MCU of more blocks.
 constexpr std::size_t MaxBlocksInMcu = 10;
@@ -63,39 +65,32 @@ HuffmanCode HuffmanTable::CodeOf(int value) const
 }
 
 namespace {
-// One part of the coded bytes: 0xFF 0x00 is a data byte 0xFF, as are fill bytes 0xFF before
-// it; any other byte after 0xFF makes a marker, which ends the data. Counts the data bytes, or
-// copies them to out.
+// One part of the coded bytes: its data bytes, the data byte after each stuffed 0xFF (counted
+// from the part's start, without and with the stuffed bytes) and whether a marker ends the
+// data in it.
 struct Unstuffed {
-    std::size_t bytes = 0;
+    std::uint64_t bytes = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> stuffed;
     bool marker = false;
 };
 
-Unstuffed Unstuff(std::span<const BYTE> part, BYTE* out)
+Unstuffed Unstuff(std::span<const BYTE> part)
 {
     Unstuffed found;
-    const BYTE* at = part.data();
-    const BYTE* const end = at + part.size();
-    auto take = [&](const BYTE* from, std::size_t count) {
-        if (out)
-            std::memcpy(out + found.bytes, from, count);
-        found.bytes += count;
-    };
-    while (at < end) {
+    const BYTE* const begin = part.data();
+    const BYTE* const end = begin + part.size();
+    for (const BYTE* at = begin; at < end;) {
         const auto* mark = static_cast<const BYTE*>(std::memchr(at, 0xFF, static_cast<std::size_t>(end - at)));
-        take(at, static_cast<std::size_t>((mark ? mark : end) - at));
+        found.bytes += static_cast<std::uint64_t>((mark ? mark : end) - at);
         if (!mark)
             break;
         at = mark + 1;
-        while (at < end && *at == 0xFF)
-            ++at;
         if (at == end || *at != 0) {
             found.marker = true;
             break;
         }
-        static constexpr BYTE Stuffed = 0xFF;
-        take(&Stuffed, 1);
         ++at;
+        found.stuffed.emplace_back(++found.bytes, static_cast<std::uint64_t>(at - begin));
     }
     return found;
 }
@@ -133,8 +128,7 @@ std::optional<HuffmanScan> HuffmanScan::Read(std::span<const BYTE> file, const J
     if (scan.m_blocks.size() > MaxBlocksInMcu || layout.scanStart > file.size() || parts < 1)
         return std::nullopt;
 
-    // Parts that end after a byte other than 0xFF, so that no stuffed byte or marker spans two;
-    // each is counted, then copied to where the parts before it end.
+    // Parts that end after a byte other than 0xFF, so that no stuffed byte spans two.
     const std::span<const BYTE> coded = file.subspan(layout.scanStart);
     std::vector<std::size_t> starts;
     for (int i = 0; i <= parts; ++i) {
@@ -143,25 +137,32 @@ std::optional<HuffmanScan> HuffmanScan::Read(std::span<const BYTE> file, const J
             ++at;
         starts.push_back(std::max(at, starts.empty() ? 0 : starts.back()));
     }
-    auto part = [&](int i) {
+    std::vector<Unstuffed> found(static_cast<std::size_t>(parts));
+    run(parts, [&](int i) {
         const auto at = static_cast<std::size_t>(i);
-        return coded.subspan(starts[at], starts[at + 1] - starts[at]);
-    };
-    std::vector<Unstuffed> counted(static_cast<std::size_t>(parts));
-    run(parts, [&](int i) { counted[static_cast<std::size_t>(i)] = Unstuff(part(i), nullptr); });
-    std::vector<std::size_t> offsets{0};
-    for (const Unstuffed& found : counted) {
-        offsets.push_back(offsets.back() + found.bytes);
-        if (found.marker)
+        found[at] = Unstuff(coded.subspan(starts[at], starts[at + 1] - starts[at]));
+    });
+    scan.m_coded = coded;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        for (const auto& [data, stuffed] : found[i].stuffed)
+            scan.m_stuffed.push_back({scan.m_bits / 8 + data, starts[i] + stuffed});
+        scan.m_bits += found[i].bytes * 8;
+        if (found[i].marker)
             break;
     }
-    const std::size_t bytes = offsets.back();
-    scan.m_data.reset(new BYTE[bytes + Padding]);
-    std::memset(scan.m_data.get() + bytes, 0, Padding);
-    run(static_cast<int>(offsets.size() - 1),
-        [&](int i) { Unstuff(part(i), scan.m_data.get() + offsets[static_cast<std::size_t>(i)]); });
-    scan.m_bits = static_cast<std::uint64_t>(bytes) * 8;
     return scan;
+}
+
+ScanBits HuffmanScan::BitsAt(std::uint64_t bit) const
+{
+    // Past the data, the reader stands on its end.
+    const std::uint64_t byte = std::min(bit / 8, m_bits / 8);
+    const auto after = std::upper_bound(m_stuffed.begin(), m_stuffed.end(), byte,
+                                        [](std::uint64_t b, const Stuffed& s) { return b < s.data; });
+    const std::uint64_t coded = after == m_stuffed.begin() ? byte
+                                                           : std::prev(after)->coded + byte - std::prev(after)->data;
+    const BYTE* const end = m_coded.data() + m_coded.size();
+    return ScanBits(coded < m_coded.size() ? m_coded.data() + coded : end, end, bit);
 }
 
 McuStep HuffmanScan::Walk(ScanBits& bits, DcValues& dc, std::span<DcField, 4> fields) const

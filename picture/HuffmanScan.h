@@ -9,20 +9,22 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
-// The scan's bits from a bit position on; reads past the end as far as the padding allows.
+// The scan's bits from a bit position on, counted without the stuffed bytes, read from the
+// file's own bytes: 0xFF 0x00 is a data byte 0xFF; any other byte after 0xFF makes a marker
+// (or fill bytes before one), which ends the data. Past the end, the bits are 0.
 class ScanBits {
 public:
-    ScanBits(const BYTE* data, std::uint64_t bit) : m_data(data), m_next(data + bit / 8)
+    // next: the byte that holds the bit.
+    ScanBits(const BYTE* next, const BYTE* end, std::uint64_t bit) : m_next(next), m_end(end), m_loaded(bit / 8)
     {
         Refill();
         Skip(static_cast<int>(bit % 8));
     }
-    std::uint64_t Position() const { return static_cast<std::uint64_t>(m_next - m_data) * 8 - m_count; }
+    std::uint64_t Position() const { return m_loaded * 8 - static_cast<std::uint64_t>(m_count); }
     // Enough bits for a code and the value bits it announces.
     void Fill()
     {
@@ -38,21 +40,47 @@ public:
     }
 
 private:
+    // Eight bytes at once where none is 0xFF; the bits of the last, not counted, are its own.
     void Refill()
     {
-        std::uint64_t word;
-        std::memcpy(&word, m_next, 8);
-        if constexpr (std::endian::native == std::endian::little)
-            word = __builtin_bswap64(word);
-        m_buffer |= word >> m_count;
-        m_next += (63 - m_count) >> 3;
-        m_count |= 56;
+        if (m_end - m_next >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, m_next, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            const std::uint64_t ones = ~word;
+            if (((ones - 0x0101010101010101) & ~ones & 0x8080808080808080) == 0) {
+                m_buffer |= word >> m_count;
+                const int bytes = (63 - m_count) >> 3;
+                m_next += bytes;
+                m_loaded += static_cast<std::uint64_t>(bytes);
+                m_count |= 56;
+                return;
+            }
+        }
+        while (m_count < 56) {
+            m_buffer |= std::uint64_t{NextByte()} << (56 - m_count);
+            m_count += 8;
+            ++m_loaded;
+        }
+    }
+    BYTE NextByte()
+    {
+        if (m_next == m_end)
+            return 0;
+        if (*m_next != 0xFF)
+            return *m_next++;
+        if (m_end - m_next < 2 || m_next[1] != 0)
+            return 0;
+        m_next += 2;
+        return 0xFF;
     }
 
-    const BYTE* m_data;
     const BYTE* m_next;
+    const BYTE* m_end;
+    std::uint64_t m_loaded;      // data bytes from the scan's start to m_next
     std::uint64_t m_buffer = 0;  // the next bits from the top
-    int m_count = 0;             // of which these are read from m_data
+    int m_count = 0;             // of which these are counted in m_loaded
 };
 
 struct HuffmanCode {
@@ -150,18 +178,15 @@ struct DcField {
 
 class HuffmanScan {
 public:
-    // Room past the data for the reads of the last block that runs past it.
-    static constexpr std::size_t Padding = 512;
-
-    // The scan's coded data up to its first marker, stuffed bytes taken out, read in parts on
-    // run's threads; nothing for a table the library refuses or an MCU of more blocks than it
-    // decodes.
+    // The scan's coded data up to its first marker, with where its stuffed bytes are, found in
+    // parts on run's threads; nothing for a table the library refuses or an MCU of more
+    // blocks than it decodes.
     static std::optional<HuffmanScan> Read(std::span<const BYTE> file, const JpegLayout& layout, const RunPieces& run,
                                            int parts);
 
-    const BYTE* Data() const { return m_data.get(); }
+    // Of the data, without the stuffed bytes.
     std::uint64_t Bits() const { return m_bits; }
-    ScanBits BitsAt(std::uint64_t bit) const { return ScanBits(m_data.get(), bit); }
+    ScanBits BitsAt(std::uint64_t bit) const;
     std::size_t Components() const { return m_dcCodes.size(); }
     const HuffmanTable& DcTableOf(std::size_t component) const { return *m_dcCodes[component]; }
 
@@ -236,8 +261,14 @@ private:
         return bits.Position() + 16 > m_bits ? McuStep::End : McuStep::Invalid;
     }
 
-    std::unique_ptr<BYTE[]> m_data;  // not cleared first: it is the size of the file
+    std::span<const BYTE> m_coded;  // from the scan's start to the file's end
     std::uint64_t m_bits = 0;
+    // After each stuffed 0xFF: the data byte's offset without and with the stuffed bytes.
+    struct Stuffed {
+        std::uint64_t data;
+        std::uint64_t coded;
+    };
+    std::vector<Stuffed> m_stuffed;
     std::vector<HuffmanTable> m_tables;          // on the heap, so that the pointers below outlive a move
     std::vector<const HuffmanTable*> m_dcCodes;  // by component
     std::vector<Block> m_blocks;                 // of one MCU, in order

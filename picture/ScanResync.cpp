@@ -202,15 +202,17 @@ public:
     // The bits [from, to) of the scan.
     void Copy(const HuffmanScan& scan, std::uint64_t from, std::uint64_t to)
     {
+        ScanBits bits = scan.BitsAt(from);
         auto take = [&](int count) {
-            Put(scan.BitsAt(from).Peek(count), count);
+            bits.Fill();
+            Put(bits.Peek(count), count);
+            bits.Skip(count);
             from += static_cast<std::uint64_t>(count);
         };
         if (m_count && to - from >= static_cast<std::uint64_t>(8 - m_count))
             take(8 - m_count);
         // Whole bytes from here, eight at once where none is 0xFF, into room made for a few
         // to be stuffed.
-        const BYTE* data = scan.Data();
         while (!m_count && to - from >= 64) {
             const std::uint64_t words = std::min<std::uint64_t>((to - from) / 64, 4096);
             const std::size_t at = m_out.size();
@@ -218,12 +220,12 @@ public:
             BYTE* out = m_out.data() + at;
             const BYTE* const room = m_out.data() + m_out.size() - 16;
             for (std::uint64_t i = 0; i < words && out <= room; ++i, from += 64) {
-                std::uint64_t word;
-                std::memcpy(&word, data + from / 8, 8);
-                if constexpr (std::endian::native == std::endian::little)
-                    word = __builtin_bswap64(word);
-                if (const int shift = static_cast<int>(from % 8))
-                    word = word << shift | data[from / 8 + 8] >> (8 - shift);
+                bits.Fill();
+                std::uint64_t word = std::uint64_t{bits.Peek(32)} << 32;
+                bits.Skip(32);
+                bits.Fill();
+                word |= bits.Peek(32);
+                bits.Skip(32);
                 const std::uint64_t ones = ~word;
                 if (((ones - 0x0101010101010101) & ~ones & 0x8080808080808080) == 0) {
                     std::uint64_t stored = word;

@@ -66,7 +66,12 @@ std::vector<McuRows> Overlapping(int mcuRows, int count)
     return bands;
 }
 
+// The layout's segments are spans of the file: a picture is moved, never copied.
 struct Picture {
+    Picture() = default;
+    Picture(Picture&&) = default;
+    Picture(const Picture&) = delete;
+
     std::string file;
     JpegLayout layout;
     LibraryDecode whole;
@@ -221,4 +226,23 @@ TEST(ScanResyncTest, GivesNothingWhenTheDcTableCannotCodeABandsStart)
     ExpectBands(picture, SplitByResyncInPieces(Bytes(picture.file), picture.layout, top, Inline, 4), top);
     EXPECT_FALSE(SplitByResyncInPieces(Bytes(picture.file), picture.layout, bottom, Inline, 4));
     ExpectBands(standard, SplitByResyncInPieces(Bytes(standard.file), standard.layout, bottom, Inline, 4), bottom);
+}
+
+// 0xFF 0xFF in the data is no stuffed byte 0xFF: the library does not read it as one, and the
+// split stops there as at a marker. Before the end marker, fill bytes are fine.
+TEST(ScanResyncTest, TakesFillBytesForTheDatasEnd)
+{
+    const Picture picture = Make(301, 203, JpegColor::Rgb, Fill(JpegColor::Rgb, 301, 203, false), JpegOptions());
+    const std::vector<McuRows> bands = Overlapping(picture.layout.mcuRows, 5);
+    const std::string& intact = picture.file;
+    const std::size_t stuffed = intact.find(std::string("\xFF\0", 2), intact.size() / 2);
+    const std::string atTheEnd = intact.substr(0, intact.size() - 2) + "\xFF\xFF" + intact.substr(intact.size() - 2);
+    const std::string inTheData = intact.substr(0, stuffed) + "\xFF" + intact.substr(stuffed);
+    const std::optional<JpegLayout> ending = ReadJpegLayout(Bytes(atTheEnd));
+    const std::optional<JpegLayout> inside = ReadJpegLayout(Bytes(inTheData));
+    ASSERT_TRUE(ending && inside);
+    for (int pieces : {1, 4, 13}) {
+        ExpectBands(picture, SplitByResyncInPieces(Bytes(atTheEnd), *ending, bands, OnThreads, pieces), bands);
+        EXPECT_FALSE(SplitByResyncInPieces(Bytes(inTheData), *inside, bands, OnThreads, pieces));
+    }
 }
