@@ -19,6 +19,9 @@ std::optional<HuffmanTable> HuffmanTable::Make(const JpegHuffmanTable& table, bo
         made.m_valueOffset[static_cast<std::size_t>(length)] = static_cast<std::int32_t>(value) -
                                                                static_cast<std::int32_t>(code);
         for (int i = 0; i < count; ++i, ++code, ++value) {
+            // No code may be all ones: the library refuses such a table.
+            if (code >= (1u << length) - 1)
+                return std::nullopt;
             const int symbol = made.m_values[value];
             made.m_codes.push_back({code, length});
             if (length <= FastBits) {
@@ -31,9 +34,6 @@ std::optional<HuffmanTable> HuffmanTable::Make(const JpegHuffmanTable& table, bo
         }
         if (count)
             made.m_maxCode[static_cast<std::size_t>(length)] = static_cast<std::int32_t>(code - 1);
-        // No code may be all ones: the library refuses such a table.
-        if (code >= 1u << length)
-            return std::nullopt;
         code <<= 1;
     }
     if (ac) {

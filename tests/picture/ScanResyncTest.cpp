@@ -185,6 +185,11 @@ TEST(ScanResyncTest, GivesNothingForWhatItCannotSplitExactly)
     ASSERT_NE(dcTable, std::string::npos);
     category12[dcTable + 5 + 16] = 12;
     damaged.emplace_back("DC category 12", category12);
+    // Three codes of one bit: more than fit, which the library refuses.
+    std::string overfull = intact.file;
+    overfull[dcTable + 5] = 3;
+    overfull[dcTable + 7] = static_cast<char>(overfull[dcTable + 7] - 3);
+    damaged.emplace_back("codes that do not fit", overfull);
     // The last data byte gone, though the end marker is there.
     damaged.emplace_back("the last byte", intact.file.substr(0, intact.file.size() - 3) + "\xFF\xD9");
     for (const auto& [name, file] : damaged) {
