@@ -11,14 +11,16 @@ struct Errors {
     jpeg_error_mgr manager;
     std::jmp_buf exit;
     int warnings = 0;
+    char warning[JMSG_LENGTH_MAX] = "";
 };
 
 void Exit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<Errors*>(cinfo->err)->exit, 1); }
 
 void Message(j_common_ptr cinfo, int level)
 {
-    if (level < 0)
-        ++reinterpret_cast<Errors*>(cinfo->err)->warnings;
+    Errors& errors = *reinterpret_cast<Errors*>(cinfo->err);
+    if (level < 0 && !errors.warnings++)
+        errors.manager.format_message(cinfo, errors.warning);
 }
 
 // Apart from Decode, so that nothing with a destructor lives in the frame that longjmp leaves.
@@ -56,6 +58,7 @@ std::optional<LibraryDecode> DecodeWithLibrary(std::span<const BYTE> jpeg)
     if (!done)
         return std::nullopt;
     decoded.warnings = errors.warnings;
+    decoded.warning = errors.warning;
     return decoded;
 }
 
@@ -65,8 +68,9 @@ std::string BandMismatch(const LibraryDecode& whole, const JpegLayout& layout, c
     const std::optional<LibraryDecode> decoded = DecodeWithLibrary(band.jpeg);
     if (!decoded)
         return rows + ": the library refuses the band";
-    if (decoded->warnings)
-        return rows + ": the library warns of corrupt data";
+    // Warnings of the copied segments come with the whole file's too.
+    if (decoded->warnings > whole.warnings)
+        return rows + ": the library warns: " + decoded->warning;
     const int top = band.rows.first * layout.mcuHeight;
     const int height = std::min(band.rows.end * layout.mcuHeight, whole.height) - top;
     if (decoded->width != whole.width || decoded->height != height || decoded->rowBytes != whole.rowBytes)

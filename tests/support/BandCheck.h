@@ -15,12 +15,13 @@ struct LibraryDecode {
     std::size_t rowBytes = 0;
     std::vector<BYTE> pixels;  // every row, as the library gives it
     int warnings = 0;          // of corrupt data, passed over
+    std::string warning;       // the first
 };
 
 // Nothing when the library gives up on the file.
 std::optional<LibraryDecode> DecodeWithLibrary(std::span<const BYTE> jpeg);
 
-// Empty when the band decodes cleanly to the whole decode's rows of its MCU rows, but for a
-// first or last MCU row at an edge inside the picture, whose upsampling looks past the band;
-// else what differs.
+// Empty when the band decodes, with no warning that the whole file does not give, to the whole
+// decode's rows of its MCU rows, but for a first or last MCU row at an edge inside the picture,
+// whose upsampling looks past the band; else what differs.
 std::string BandMismatch(const LibraryDecode& whole, const JpegLayout& layout, const JpegBand& band);
