@@ -17,7 +17,7 @@ namespace {
 constexpr std::int64_t CheckpointEvery = 16;
 // The walks before and after a piece's own part cost a few MCUs; pieces of this size keep
 // that small beside the part.
-constexpr std::size_t PieceBytes = 256 << 10;
+constexpr std::size_t PieceBytes = 64 << 10;
 constexpr int MaxPieces = 64;
 
 struct Checkpoint {
