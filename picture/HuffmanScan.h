@@ -199,8 +199,10 @@ public:
         for (const Block& block : m_blocks) {
             bits.Fill();
             const int category = block.dc->DecodeDc(bits);
-            if (category < 0 || category > 11 ||
-                (dc[block.component] += Difference(bits, category), !SkipAcs(bits, *block.ac))) {
+            const bool known = category >= 0 && category <= 11;
+            if (known)
+                dc[block.component] += Difference(bits, category);
+            if (!known || !SkipAcs(bits, *block.ac)) {
                 step = Failed(bits);
                 break;
             }
