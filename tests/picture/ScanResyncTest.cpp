@@ -156,6 +156,17 @@ TEST(ScanResyncTest, BandsDecodeToThePicturesRows)
     }
 }
 
+// A photo of a megabyte or so is walked in many pieces of the size the split chooses.
+TEST(ScanResyncTest, SplitsAPhotoInPiecesOfItsOwnChoice)
+{
+    JpegOptions camera;
+    camera.quality = 94;
+    const Picture photo = Make(1920, 1080, JpegColor::Rgb, PhotoLike(1920, 1080), camera);
+    ASSERT_GT(photo.file.size(), 600'000u);
+    const std::vector<McuRows> bands = Overlapping(photo.layout.mcuRows, 8);
+    ExpectBands(photo, SplitByResync(Bytes(photo.file), photo.layout, bands, OnThreads), bands);
+}
+
 // Whatever the file holds that a band cannot be sure of gives nothing, in every number of
 // pieces, while the same file intact is split.
 TEST(ScanResyncTest, GivesNothingForWhatItCannotSplitExactly)
