@@ -1,5 +1,6 @@
 // Showing pictures, each beside libjpeg-turbo's own decoding of the same file at the same scale.
 #include "picture/ExifThumbnail.h"
+#include "picture/JpegBands.h"
 #include "picture/Picture.h"
 #include "platform/files/Descriptor.h"
 #include "platform/gdi/Gdi.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -298,6 +300,45 @@ void PeakMemoryHuge(benchmark::State& state)
 }
 BENCHMARK(PeakMemoryHuge)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
+
+// The 96 MP photo, which has no restart markers, split into 8 bands on 8 threads, beside the
+// library's one-thread decode of it at 1/4, of which the split must take well under an eighth.
+// inline_ms: the same split with its pieces one after the other.
+void SplitByResyncOn8Threads(benchmark::State& state)
+{
+    const std::string file = ReadWholeFile(TheFiles().photo[k96MP][0]);
+    const std::span<const BYTE> bytes(reinterpret_cast<const BYTE*>(file.data()), file.size());
+    const std::optional<JpegLayout> layout = ReadJpegLayout(bytes);
+    std::vector<McuRows> bands;
+    for (int i = 0; i < 8; ++i)
+        bands.push_back(
+            {std::max(0, i * layout->mcuRows / 8 - 1), std::min(layout->mcuRows, (i + 1) * layout->mcuRows / 8 + 1)});
+    const RunPieces onThreads = [](int count, const std::function<void(int)>& piece) {
+        std::atomic<int> next{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < std::min(count, 8); ++t)
+            threads.emplace_back([&] {
+                for (int i; (i = next++) < count;)
+                    piece(i);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    const RunPieces inOrder = [](int count, const std::function<void(int)>& piece) {
+        for (int i = 0; i < count; ++i)
+            piece(i);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    if (!SplitByResync(bytes, *layout, bands, inOrder))
+        state.SkipWithError("the photo was not split");
+    state.counters["inline_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ReferenceDecoder decoder(file);
+    Paired(
+        state, [&] { benchmark::DoNotOptimize(SplitByResync(bytes, *layout, bands, onThreads)); },
+        [&] { decoder.Decode(4, false); });
+}
+BENCHMARK(SplitByResyncOn8Threads)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A preview from the camera's thumbnail, file to bitmap, beside reading the whole file.
 void PreviewFromThumbnail(benchmark::State& state)

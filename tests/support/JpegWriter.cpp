@@ -19,6 +19,18 @@ void PhotoPixel(int x, int y, int width, int height, std::uint8_t* out)
     out[2] = static_cast<std::uint8_t>(((x / 37 + y / 23) % 8) * 24 + grain);
 }
 
+void SetSampling(jpeg_compress_struct& cinfo, JpegSampling sampling)
+{
+    static const int Factors[][2] = {{0, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {4, 1}};
+    if (sampling == JpegSampling::Default)
+        return;
+    const int* factor = Factors[static_cast<int>(sampling)];
+    cinfo.comp_info[0].h_samp_factor = factor[0];
+    cinfo.comp_info[0].v_samp_factor = factor[1];
+    for (int i = 1; i < cinfo.num_components; ++i)
+        cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+}
+
 int ComponentsOf(JpegColor color) { return color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4; }
 
 void WriteFile(const std::string& path, const std::string& bytes)
@@ -49,8 +61,12 @@ std::string EncodeJpeg(int width, int height, JpegColor color, const JpegRow& fi
     if (color == JpegColor::Ycck)
         jpeg_set_colorspace(&cinfo, JCS_YCCK);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
+    SetSampling(cinfo, options.sampling);
     if (options.progressive)
         jpeg_simple_progression(&cinfo);
+    cinfo.restart_interval = static_cast<unsigned>(options.restartInterval);
+    cinfo.optimize_coding = options.optimize ? TRUE : FALSE;
+    cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
 
     std::vector<JSAMPLE> row(static_cast<size_t>(width) * static_cast<size_t>(components));

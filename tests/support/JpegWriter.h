@@ -7,9 +7,18 @@
 
 enum class JpegColor { Rgb, Gray, Cmyk, Ycck };
 
+// Sampling of the colour components against the first one (rows x columns of it).
+enum class JpegSampling { Default, S444, S422, S420, S440, S411 };
+
 struct JpegOptions {
     int quality = 90;
     bool progressive = false;
+    // A restart marker after every this many MCUs; 0: none.
+    int restartInterval = 0;
+    JpegSampling sampling = JpegSampling::Default;
+    // Huffman tables made for the picture, not the standard ones.
+    bool optimize = false;
+    bool arithmetic = false;
 };
 
 // Fills the components of pixel (x, y): red, green, blue; gray; or the four stored CMYK values

@@ -1,0 +1,135 @@
+#include "picture/JpegLayout.h"
+#include "tests/support/JpegWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+std::span<const BYTE> Bytes(const std::string& s) { return {reinterpret_cast<const BYTE*>(s.data()), s.size()}; }
+
+// Grain and gradients in every component of any colour space.
+JpegRow Fill(JpegColor color, int width, int height)
+{
+    const int components = color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4;
+    const JpegRow rgb = PhotoLike(width, height);
+    return [=](std::uint8_t* row, int y, int count) {
+        std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(count));
+        rgb(line.data(), y, count);
+        for (int x = 0; x < count; ++x)
+            for (int c = 0; c < components; ++c)
+                row[x * components + c] = line[3 * x + c % 3] ^ static_cast<std::uint8_t>(c * 40);
+    };
+}
+
+void Quiet(j_common_ptr) {}
+
+struct Decoded {
+    int mcusPerRow = 0;
+    int mcuRows = 0;
+    std::vector<BYTE> pixels;  // every row, as the library gives it
+    int rowBytes = 0;
+};
+
+Decoded Decode(std::span<const BYTE> data)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    error.output_message = Quiet;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    Decoded decoded;
+    decoded.mcusPerRow = static_cast<int>(cinfo.MCUs_per_row);
+    decoded.mcuRows = static_cast<int>(cinfo.MCU_rows_in_scan);
+    decoded.rowBytes = static_cast<int>(cinfo.output_width) * cinfo.output_components;
+    decoded.pixels.resize(static_cast<std::size_t>(decoded.rowBytes) * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = decoded.pixels.data() + std::size_t{cinfo.output_scanline} * decoded.rowBytes;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return decoded;
+}
+
+struct LayoutCase {
+    const char* name;
+    int width, height;
+    JpegColor color;
+    JpegSampling sampling;
+    int restartInterval;
+    int mcuWidth, mcuHeight;
+};
+
+const LayoutCase Cases[] = {
+    {"444", 301, 203, JpegColor::Rgb, JpegSampling::S444, 0, 8, 8},
+    {"422", 301, 203, JpegColor::Rgb, JpegSampling::S422, 5, 16, 8},
+    {"420", 301, 203, JpegColor::Rgb, JpegSampling::S420, 19, 16, 16},
+    {"440", 301, 203, JpegColor::Rgb, JpegSampling::S440, 0, 8, 16},
+    {"411", 301, 203, JpegColor::Rgb, JpegSampling::S411, 3, 32, 8},
+    {"gray", 301, 203, JpegColor::Gray, JpegSampling::Default, 7, 8, 8},
+    {"cmyk", 150, 99, JpegColor::Cmyk, JpegSampling::Default, 0, 8, 8},
+    {"ycck", 150, 99, JpegColor::Ycck, JpegSampling::S420, 2, 16, 16},
+};
+}
+
+// The layout's MCUs are the library's, and a band made of the file's header, its own height
+// and the coded data decodes to the picture's rows.
+TEST(JpegLayoutTest, MatchesTheLibraryAndMakesBandsOfItsOwn)
+{
+    for (const LayoutCase& c : Cases) {
+        SCOPED_TRACE(c.name);
+        JpegOptions options;
+        options.sampling = c.sampling;
+        options.restartInterval = c.restartInterval;
+        const std::string file = EncodeJpeg(c.width, c.height, c.color, Fill(c.color, c.width, c.height), options);
+        const std::optional<JpegLayout> layout = ReadJpegLayout(Bytes(file));
+        ASSERT_TRUE(layout);
+        const Decoded whole = Decode(Bytes(file));
+        EXPECT_EQ(layout->width, c.width);
+        EXPECT_EQ(layout->height, c.height);
+        EXPECT_EQ(layout->mcuWidth, c.mcuWidth);
+        EXPECT_EQ(layout->mcuHeight, c.mcuHeight);
+        EXPECT_EQ(layout->mcusPerRow, whole.mcusPerRow);
+        EXPECT_EQ(layout->mcuRows, whole.mcuRows);
+        EXPECT_EQ(layout->restartInterval, c.restartInterval);
+        EXPECT_EQ(static_cast<BYTE>(file[layout->scanStart - 1]), 0);  // the scan header's last byte
+
+        // The top two MCU rows as a picture of their own: all but the last MCU row, whose
+        // upsampling looks at the rows below, are the picture's.
+        std::vector<BYTE> band = JpegBandHeader(*layout, 2 * layout->mcuHeight, layout->restartInterval);
+        band.insert(band.end(), file.begin() + static_cast<std::ptrdiff_t>(layout->scanStart), file.end());
+        const Decoded top = Decode(band);
+        const std::size_t kept = static_cast<std::size_t>(layout->mcuHeight) * whole.rowBytes;
+        ASSERT_EQ(top.pixels.size(), 2 * kept);
+        EXPECT_TRUE(std::equal(top.pixels.begin(), top.pixels.begin() + static_cast<std::ptrdiff_t>(kept),
+                               whole.pixels.begin()));
+    }
+}
+
+TEST(JpegLayoutTest, RefusesWhatIsNotOneHuffmanCodedScan)
+{
+    JpegOptions progressive;
+    progressive.progressive = true;
+    JpegOptions arithmetic;
+    arithmetic.arithmetic = true;
+    const std::string good = EncodeJpeg(64, 48, JpegColor::Rgb, PhotoLike(64, 48));
+    const std::optional<JpegLayout> layout = ReadJpegLayout(Bytes(good));
+    ASSERT_TRUE(layout);
+    const std::string refused[] = {
+        EncodeJpeg(64, 48, JpegColor::Rgb, PhotoLike(64, 48), progressive),
+        EncodeJpeg(64, 48, JpegColor::Rgb, PhotoLike(64, 48), arithmetic),
+        good.substr(0, layout->scanStart - 1),  // cut short in the scan's header
+        good.substr(1),
+        std::string(),
+    };
+    for (const std::string& file : refused)
+        EXPECT_FALSE(ReadJpegLayout(Bytes(file)));
+}
