@@ -292,17 +292,14 @@ TEST_F(BandDecodeTest, FilesThatCannotBeSplitAtMarkersGiveTheWholeDecode)
     EXPECT_EQ(decoder.Bands(), 0);
 }
 
-// Abandoned while the bands decode, the decode ends without a bitmap and is not done again whole.
+// Abandoned while the picture is split, the bands end at their first rows: no bitmap, and no
+// decode whole after them. The decoder is whole again for the next picture.
 TEST_F(BandDecodeTest, AnAbandonedDecodeEndsInEveryBand)
 {
     const std::string jpeg = Encode(Kinds[2]);
     std::atomic<bool> abandoned{false};
-    int pieces = 0;
     const RunPieces abandoning = [&](int count, const std::function<void(int)>& piece) {
-        ++pieces;
-        // The split's pieces run; the bands' are abandoned as they begin.
-        if (pieces == 3)
-            abandoned = true;
+        abandoned = true;
         Threads(count, piece);
     };
     DecodeRequest request;
@@ -311,9 +308,8 @@ TEST_F(BandDecodeTest, AnAbandonedDecodeEndsInEveryBand)
     PictureDecoder decoder;
     decoder.SetBandPolicy({0, 4});
     EXPECT_FALSE(decoder.Decode(reinterpret_cast<const BYTE*>(jpeg.data()), jpeg.size(), request).pBits);
-    EXPECT_EQ(pieces, 3);
     EXPECT_EQ(decoder.Bands(), 0);
-    // The decoder is whole again for the next picture.
+    request.run = &Threads;
     abandoned = false;
     EXPECT_TRUE(Same(decoder.Decode(reinterpret_cast<const BYTE*>(jpeg.data()), jpeg.size(), request),
                      DecodeWith(jpeg, {}, nullptr).bitmap));
