@@ -8,8 +8,6 @@
 namespace {
 constexpr BYTE RST0 = 0xD0, EOI = 0xD9;
 
-bool IsRestart(BYTE code) { return code >= RST0 && code <= RST0 + 7; }
-
 // Where a marker's 0xFF lies, and its code.
 struct Marker {
     std::size_t at;
@@ -71,15 +69,16 @@ std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE>
         }))
         return std::nullopt;
 
-    // Interval k ends where marker k begins: RSTk mod 8 between the intervals, and any other
-    // marker after the last one.
+    // Interval k ends where marker k begins: RSTk mod 8 between the intervals, and the end of
+    // the image after the last one. Anything else after the scan (another scan, a segment) may
+    // make the whole decode fail at its end, which the bands would not see.
     const std::size_t intervals = static_cast<std::size_t>((mcus + interval - 1) / interval);
     std::vector<std::size_t> ends;
     ends.reserve(intervals);
     for (const std::vector<Marker>& part : found) {
         for (const Marker& marker : part) {
             const bool last = ends.size() + 1 == intervals;
-            if (IsRestart(marker.code) != !last || (!last && marker.code != RST0 + ends.size() % 8))
+            if (marker.code != (last ? EOI : RST0 + ends.size() % 8))
                 return std::nullopt;
             ends.push_back(marker.at);
             if (last)

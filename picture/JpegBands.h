@@ -27,7 +27,8 @@ struct JpegBand {
 };
 
 // For a scan with restart markers: bands that begin where an interval begins. Nothing when a
-// band does not begin at an interval's start, or the markers are not all there in order.
+// band does not begin at an interval's start, or the markers are not all there in order with
+// the end of the image right after the scan.
 std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
                                                            std::span<const McuRows> bands, const RunPieces& run);
 

@@ -249,6 +249,16 @@ TEST_F(BandDecodeTest, DamagedFilesGiveTheWholeDecode)
              return f;
          },
          false},
+        // After the scan the whole decode reads on to the end of the image: a second scan
+        // makes it fail there, a comment does not.
+        {"a second scan after the scan",
+         [](std::string f) {
+             const JpegLayout layout = *ReadJpegLayout({reinterpret_cast<const BYTE*>(f.data()), f.size()});
+             return f.insert(f.size() - 2, std::string(reinterpret_cast<const char*>(layout.scanHeader.data()),
+                                                       layout.scanHeader.size()));
+         },
+         true},
+        {"a comment after the scan", [](std::string f) { return f.insert(f.size() - 2, "\xFF\xFE\x00\x04hi"); }, true},
         {"garbage before a restart marker",
          [](std::string f) { return f.insert(RestartMarkers(f)[2], "\x12\x34\x56"); }, false},
     };
