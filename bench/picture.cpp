@@ -300,8 +300,8 @@ void PeakMemoryHuge(benchmark::State& state)
 }
 BENCHMARK(PeakMemoryHuge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The photos again with a restart marker after every row of MCUs, and a photo of 2 MP, about
-// the least that the decode in bands gains on.
+// The photos again with a restart marker after every row of MCUs, and one just over the least
+// size decoded in bands.
 struct BandFiles {
     TempDir dir;
     std::string restarts[kPhotoSizes];
@@ -317,9 +317,9 @@ struct BandFiles {
                                                       PhotoLike(kPhotoWidth[size], kPhotoHeight[size]), options));
         }
         JpegOptions options{94};
-        options.restartInterval = (1920 + 15) / 16;
+        options.restartInterval = (1280 + 15) / 16;
         small = dir.WriteFile("small-restarts.jpg",
-                              EncodeJpeg(1920, 1080, JpegColor::Rgb, PhotoLike(1920, 1080), options));
+                              EncodeJpeg(1280, 820, JpegColor::Rgb, PhotoLike(1280, 820), options));
     }
 };
 
@@ -390,8 +390,9 @@ BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_two_threads, k96MP, true, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-// A 2 MP photo at its own size in bands on the threads, beside the same decoder decoding it
-// whole: what the least size of the bands' policy gains.
+// A photo just over the least size decoded in bands (1 MP), at its own size in bands on the
+// threads, beside a decoder decoding it whole: what the bands gain at that size. Measured so:
+// 0.15 MP took twice as long in bands, 0.5 MP 0.77 times, 1.2 MP 0.44, 2 MP 0.35 (8 threads).
 void DecodeInBandsAtThreshold(benchmark::State& state)
 {
     const std::string& path = TheBandFiles().small;
@@ -401,7 +402,6 @@ void DecodeInBandsAtThreshold(benchmark::State& state)
     DecodeRequest banded = request;
     banded.run = &run;
     PictureDecoder decoder;
-    decoder.SetBandPolicy({0, threads});
     PictureDecoder whole;
     auto decode = [&](PictureDecoder& with, const DecodeRequest& asked) {
         std::FILE* file = OpenRegularStream(path.c_str());

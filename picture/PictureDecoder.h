@@ -72,7 +72,7 @@ public:
     // When a request with a run decodes in bands: a sequential file of at least minimumPixels
     // decoded pixels, in up to bands bands (as many as there are cores, at most 8).
     struct BandPolicy {
-        std::uint64_t minimumPixels = std::uint64_t{2} << 20;
+        std::uint64_t minimumPixels = std::uint64_t{1} << 20;
         int bands = DefaultBands();
         static int DefaultBands();
     };
