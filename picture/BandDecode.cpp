@@ -95,11 +95,14 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeBands(const Session& session, 
     std::vector<McuRows> asked;
     for (const McuRows& rows : kept)
         asked.push_back({std::max(rows.first - overlap, 0), std::min(rows.end + overlap, layout.mcuRows)});
-    const std::optional<std::vector<JpegBand>> bands = layout.restartInterval > 0
-                                                           ? SplitAtRestartMarkers(file, layout, asked, *request.run)
-                                                           : SplitByResync(file, layout, asked, *request.run);
-    if (!bands)
+    if (layout.restartInterval > 0) {
+        if (!SplitAtRestartMarkers(file, layout, asked, *request.run, m_Bands))
+            return BandOutcome::Whole;
+    } else if (std::optional<std::vector<JpegBand>> split = SplitByResync(file, layout, asked, *request.run)) {
+        m_Bands = std::move(*split);
+    } else {
         return BandOutcome::Whole;
+    }
 
     // An MCU row is a whole number of rows at every scale.
     const UINT rowsPerMcu = static_cast<UINT>(layout.mcuHeight) / session.cinfo.scale_denom;
@@ -107,7 +110,7 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeBands(const Session& session, 
     (*request.run)(static_cast<int>(kept.size()), [&](int i) {
         const std::size_t band = static_cast<std::size_t>(i);
         const UINT keepEnd = band + 1 == kept.size() ? session.height : kept[band].end * rowsPerMcu;
-        if (!DecodeBand(session, (*bands)[band].jpeg, (*bands)[band].rows.first * rowsPerMcu,
+        if (!DecodeBand(session, m_Bands[band].jpeg, m_Bands[band].rows.first * rowsPerMcu,
                         kept[band].first * rowsPerMcu, keepEnd, stop))
             stop = true;
     });

@@ -48,14 +48,23 @@ bool RunAll(const RunPieces& run, int count, const Piece& piece)
 std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
                                                            std::span<const McuRows> bands, const RunPieces& run)
 {
+    std::vector<JpegBand> split;
+    if (!SplitAtRestartMarkers(file, layout, bands, run, split))
+        return std::nullopt;
+    return split;
+}
+
+bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout, std::span<const McuRows> bands,
+                           const RunPieces& run, std::vector<JpegBand>& split)
+{
     const long long interval = layout.restartInterval;
     const long long mcus = static_cast<long long>(layout.mcusPerRow) * layout.mcuRows;
     if (interval <= 0 || bands.empty() || layout.scanStart > file.size())
-        return std::nullopt;
+        return false;
     for (const McuRows& band : bands)
         if (band.first < 0 || band.first >= band.end || band.end > layout.mcuRows ||
             static_cast<long long>(band.first) * layout.mcusPerRow % interval != 0)
-            return std::nullopt;
+            return false;
 
     // Each piece looks through its part of the coded data; together, in order, they give every
     // marker of the scan and the one that ends it.
@@ -67,7 +76,7 @@ std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE>
             const std::size_t end = layout.scanStart + length * static_cast<std::size_t>(i + 1) / bands.size();
             FindMarkers(file, begin, end, found[static_cast<std::size_t>(i)]);
         }))
-        return std::nullopt;
+        return false;
 
     // Interval k ends where marker k begins: RSTk mod 8 between the intervals, and the end of
     // the image after the last one. Anything else after the scan (another scan, a segment) may
@@ -79,7 +88,7 @@ std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE>
         for (const Marker& marker : part) {
             const bool last = ends.size() + 1 == intervals;
             if (marker.code != (last ? EOI : RST0 + ends.size() % 8))
-                return std::nullopt;
+                return false;
             ends.push_back(marker.at);
             if (last)
                 break;
@@ -88,9 +97,9 @@ std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE>
             break;
     }
     if (ends.size() != intervals)
-        return std::nullopt;
+        return false;
 
-    std::vector<JpegBand> split(bands.size());
+    split.resize(bands.size());
     if (!RunAll(run, pieces, [&](int i) {
             const McuRows rows = bands[static_cast<std::size_t>(i)];
             const std::size_t first = static_cast<std::size_t>(static_cast<long long>(rows.first) * layout.mcusPerRow /
@@ -101,8 +110,9 @@ std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE>
             const int height = std::min(rows.end * layout.mcuHeight, layout.height) - rows.first * layout.mcuHeight;
             JpegBand& band = split[static_cast<std::size_t>(i)];
             band.rows = rows;
-            band.jpeg = JpegBandHeader(layout, height, layout.restartInterval);
-            const std::size_t header = band.jpeg.size();
+            const std::vector<BYTE> start = JpegBandHeader(layout, height, layout.restartInterval);
+            band.jpeg.assign(start.begin(), start.end());
+            const std::size_t header = start.size();
             band.jpeg.reserve(header + ends[last] - begin + 2);
             band.jpeg.insert(band.jpeg.end(), file.begin() + static_cast<std::ptrdiff_t>(begin),
                              file.begin() + static_cast<std::ptrdiff_t>(ends[last]));
@@ -112,6 +122,6 @@ std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE>
             for (std::size_t k = first; k < last; ++k)
                 band.jpeg[header + ends[k] - begin + 1] = static_cast<BYTE>(RST0 + (k - first) % 8);
         }))
-        return std::nullopt;
-    return split;
+        return false;
+    return true;
 }

@@ -463,4 +463,9 @@ void PictureDecoder::ReleaseBuffers()
             buffer->reset();
             *size = 0;
         }
+    std::size_t bands = 0;
+    for (const JpegBand& band : m_Bands)
+        bands += band.jpeg.capacity();
+    if (bands > m_nKeptSize)
+        m_Bands = {};
 }

@@ -161,9 +161,10 @@ private:
     // Not a vector: a grown buffer would be zeroed only to be overwritten.
     std::unique_ptr<BYTE[]> m_DecodeBuffer;
     std::size_t m_nDecodeBufferSize = 0;
-    // The whole file, for a decode in bands.
+    // The whole file and its bands, for a decode in bands.
     std::unique_ptr<BYTE[]> m_FileBuffer;
     std::size_t m_nFileBufferSize = 0;
+    std::vector<JpegBand> m_Bands;
     std::vector<BYTE> m_ReadBuffer;
     std::vector<BYTE> m_ExifBuffer;
     // The orientation of the decode under way; a member, since a local could be clobbered

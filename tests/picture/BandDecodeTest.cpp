@@ -80,10 +80,13 @@ struct Decoded {
     int bands = 0;
 };
 
-// Decoded from memory, or from the file at path when it is given.
-Decoded DecodeWith(const std::string& jpeg, DecodeRequest request, const RunPieces* run, const std::string& path = "")
+// Decoded from memory, or from the file at path when it is given; by a decoder of its own, or
+// by the one given.
+Decoded DecodeWith(const std::string& jpeg, DecodeRequest request, const RunPieces* run, const std::string& path = "",
+                   PictureDecoder* by = nullptr)
 {
-    PictureDecoder decoder;
+    PictureDecoder own;
+    PictureDecoder& decoder = by ? *by : own;
     decoder.SetBandPolicy({0, 4});
     request.run = run;
     Decoded decoded;
@@ -107,13 +110,15 @@ bool Same(const DecodedBitmap& a, const DecodedBitmap& b)
 }
 
 // The file decoded in bands, on threads from the file and inline from memory, against its
-// decode on one thread; the number of bands of the threads' decode.
+// decode on one thread; the number of bands of the threads' decode. Inline, one decoder goes
+// from picture to picture, with the buffers of the last.
 int ExpectSameAsWhole(const std::string& jpeg, const DecodeRequest& request, const TempDir& dir)
 {
+    static PictureDecoder reused;
     const Decoded whole = DecodeWith(jpeg, request, nullptr);
     EXPECT_EQ(whole.bands, 0);
     const Decoded threads = DecodeWith(jpeg, request, &Threads, dir.WriteFile("band.jpg", jpeg));
-    const Decoded inlined = DecodeWith(jpeg, request, &Inline);
+    const Decoded inlined = DecodeWith(jpeg, request, &Inline, "", &reused);
     EXPECT_TRUE(Same(threads.bitmap, whole.bitmap)) << "on threads";
     EXPECT_TRUE(Same(inlined.bitmap, whole.bitmap)) << "inline";
     EXPECT_EQ(threads.bands, inlined.bands);
