@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <thread>
 #include <vector>
@@ -299,6 +300,121 @@ void PeakMemoryHuge(benchmark::State& state)
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
 }
 BENCHMARK(PeakMemoryHuge)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The photos again with a restart marker after every row of MCUs, and one just over the least
+// size decoded in bands.
+struct BandFiles {
+    TempDir dir;
+    std::string restarts[kPhotoSizes];
+    std::string small;
+
+    BandFiles()
+    {
+        for (PhotoSize size : {k24MP, k96MP}) {
+            JpegOptions options{94};
+            options.restartInterval = (kPhotoWidth[size] + 15) / 16;
+            restarts[size] = dir.WriteFile(std::to_string(kPhotoWidth[size]) + "-restarts.jpg",
+                                           EncodeJpeg(kPhotoWidth[size], kPhotoHeight[size], JpegColor::Rgb,
+                                                      PhotoLike(kPhotoWidth[size], kPhotoHeight[size]), options));
+        }
+        JpegOptions options{94};
+        options.restartInterval = (1280 + 15) / 16;
+        small = dir.WriteFile("small-restarts.jpg",
+                              EncodeJpeg(1280, 820, JpegColor::Rgb, PhotoLike(1280, 820), options));
+    }
+};
+
+BandFiles& TheBandFiles()
+{
+    static BandFiles files;
+    return files;
+}
+
+// Plain threads started for each run, one a piece; on one thread the pieces run one after the
+// other.
+RunPieces ThreadsRun(int threads)
+{
+    return [threads](int count, const std::function<void(int)>& piece) {
+        if (threads == 1) {
+            for (int i = 0; i < count; ++i)
+                piece(i);
+            return;
+        }
+        std::vector<std::thread> running;
+        for (int i = 0; i < count; ++i)
+            running.emplace_back(piece, i);
+        for (std::thread& thread : running)
+            thread.join();
+    };
+}
+
+// The picture view's decode of a photo not in the cache, file to screen bitmap, in bands on
+// threads, beside libjpeg-turbo's one-thread decode of the same file at the same scale. threads
+// 0: as many as the machine has cores, at most 8, each band on its own; 1: as many bands, one
+// after the other, as when the decoding threads are all busy; 2: a machine of two cores.
+void DecodeInBands(benchmark::State& state, PhotoSize size, bool restarts, int threads)
+{
+    const std::string& path = restarts ? TheBandFiles().restarts[size] : TheFiles().photo[size][0];
+    View view(1580, 960);
+    CPicture picture;
+    ReadyForView(picture, view);
+    DecodeRequest request = picture.Request(1920, 1080);
+    PictureDecoder decoder;
+    PictureDecoder::BandPolicy policy;
+    if (threads == 0)
+        threads = policy.bands;
+    else if (threads == 2)
+        policy.bands = 2;
+    decoder.SetBandPolicy(policy);
+    const RunPieces run = ThreadsRun(threads);
+    request.run = &run;
+    ReferenceDecoder reference(ReadWholeFile(path));
+    Paired(
+        state,
+        [&] {
+            std::FILE* file = OpenRegularStream(path.c_str());
+            benchmark::DoNotOptimize(decoder.Decode(file, request).pBits.get());
+            std::fclose(file);
+        },
+        [&] { reference.Decode(kViewDenominator[size], false); });
+    state.counters["threads"] = threads;
+    state.counters["bands"] = decoder.Bands();
+}
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts, k96MP, true, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_no_restarts, k96MP, false, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 24MP_restarts, k24MP, true, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 24MP_no_restarts, k24MP, false, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_one_thread, k96MP, true, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_two_threads, k96MP, true, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// A photo just over the least size decoded in bands (1 MP), at its own size in bands on the
+// threads, beside a decoder decoding it whole: what the bands gain at that size. Measured so:
+// 0.15 MP took twice as long in bands, 0.5 MP 0.77 times, 1.2 MP 0.44, 2 MP 0.35 (8 threads).
+void DecodeInBandsAtThreshold(benchmark::State& state)
+{
+    const std::string& path = TheBandFiles().small;
+    const int threads = PictureDecoder::BandPolicy::DefaultBands();
+    DecodeRequest request;
+    const RunPieces run = ThreadsRun(threads);
+    DecodeRequest banded = request;
+    banded.run = &run;
+    PictureDecoder decoder;
+    PictureDecoder whole;
+    auto decode = [&](PictureDecoder& with, const DecodeRequest& asked) {
+        std::FILE* file = OpenRegularStream(path.c_str());
+        benchmark::DoNotOptimize(with.Decode(file, asked).pBits.get());
+        std::fclose(file);
+    };
+    Paired(
+        state, [&] { decode(decoder, banded); }, [&] { decode(whole, request); });
+    state.counters["threads"] = threads;
+    state.counters["bands"] = decoder.Bands();
+}
+BENCHMARK(DecodeInBandsAtThreshold)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 // The 96 MP photo, which has no restart markers, split into 8 bands on 8 threads, beside the

@@ -27,9 +27,14 @@ struct JpegBand {
 };
 
 // For a scan with restart markers: bands that begin where an interval begins. Nothing when a
-// band does not begin at an interval's start, or the markers are not all there in order.
+// band does not begin at an interval's start, or the markers are not all there in order with
+// the end of the image right after the scan.
 std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
                                                            std::span<const McuRows> bands, const RunPieces& run);
+// The same into split, whose bands' buffers are reused (fresh memory is slow to touch); false
+// for nothing.
+bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout, std::span<const McuRows> bands,
+                           const RunPieces& run, std::vector<JpegBand>& split);
 
 // For a scan without restart markers: bands that begin at any MCU row, found without decoding
 // the scan from its start on one thread. Nothing when the scan is not all there, its codes do

@@ -1,31 +1,22 @@
 #include "picture/PictureDecoder.h"
 
+#include "picture/DecodeSession.h"
 #include "picture/ExifReader.h"
 #include "picture/ExifThumbnail.h"
 #include "picture/JpegFileSource.h"
 #include "platform/core/Exceptions.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include <jpeglib.h>
 #include <jerror.h>
 
 namespace {
 
-// The library's error exit must not return; it jumps back into Decode.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
 
-// Warnings and trace messages are never shown.
 void OutputMessage(j_common_ptr) {}
 
 UINT DecodeFactor(UINT denominator)
@@ -39,11 +30,6 @@ UINT DecodeFactor(UINT denominator)
     return 1;
 }
 
-bool Abandoned(const DecodeRequest& request)
-{
-    return request.abandoned && request.abandoned->load(std::memory_order_relaxed);
-}
-
 bool OutOfMemory(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE; }
 
 void ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex)
@@ -54,12 +40,6 @@ void ExpandGray(const BYTE* row, UINT width, BYTE* buffer, UINT rowIndex)
         out += 3;
     }
 }
-
-// The first EXIF segment of a file, kept by ReadApp1.
-struct ExifCapture {
-    BYTE* buffer;      // ExifSegmentMaxSize bytes
-    std::size_t size;  // 0: none yet
-};
 
 // Our sources never suspend: at the end of the data they give an end-of-image marker.
 bool Fill(j_decompress_ptr cinfo)
@@ -120,9 +100,7 @@ void ReadHeadIccProfile(const BYTE* head, std::size_t size, std::vector<BYTE>& i
 {
     jpeg_decompress_struct cinfo;
     ErrorManager error;
-    cinfo.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = ErrorExit;
-    error.pub.output_message = OutputMessage;
+    UseErrorManager(cinfo, error);
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
         icc.clear();
@@ -199,54 +177,17 @@ bool IsPanoramaSize(UINT width, UINT height, bool previewMode, int panoramaRatio
     return static_cast<std::int64_t>(ratio) > panoramaRatio;
 }
 
-// A quarter turn needs every decoded row for each bitmap row; otherwise rows are taken into
-// the bitmap as they come, from a band of a few rows, or decoded straight into it when the
-// bitmap shows them as they are.
-enum class RowPath { Turned, Band, Direct };
+void UseErrorManager(jpeg_decompress_struct& cinfo, ErrorManager& error)
+{
+    cinfo.err = jpeg_std_error(&error.pub);
+    error.pub.error_exit = ErrorExit;
+    error.pub.output_message = OutputMessage;
+}
 
-struct PictureDecoder::Session {
-    Session(PictureDecoder& owner, const DecodeRequest& decodeRequest) : decoder(owner), request(decodeRequest)
-    {
-        cinfo.err = jpeg_std_error(&error.pub);
-        error.pub.error_exit = ErrorExit;
-        error.pub.output_message = OutputMessage;
-        // Until the library is set up after the jump, there is nothing for it to destroy.
-        cinfo.mem = nullptr;
-    }
-    ~Session()
-    {
-        jpeg_destroy_decompress(&cinfo);
-        decoder.m_ScreenDib.reset();
-        decoder.ReleaseDecodeBuffer();
-        decoder.m_CmykColour = nullptr;
-        decoder.m_LinesColour = nullptr;
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    PictureDecoder& decoder;
-    const DecodeRequest& request;
-    jpeg_decompress_struct cinfo;
-    ErrorManager error;
-    // The source, and what the header is read for.
-    std::FILE* file = nullptr;
-    const BYTE* data = nullptr;
-    std::size_t size = 0;
-    bool readExif = false;
-    ExifCapture exif{nullptr, 0};
-    // The decode, once prepared.
-    UINT width = 0;
-    UINT height = 0;
-    std::size_t rowBytes = 0;
-    std::uint64_t decodedBytes = 0;
-    int components = 0;
-    JDIMENSION batch = 1;
-    RowPath path = RowPath::Band;
-    // Adobe's CMYK files store the inks inverted.
-    bool inverted = false;
-    // The library's row for anything but three components.
-    JSAMPARRAY sample = nullptr;
-};
+bool Abandoned(const DecodeRequest& request)
+{
+    return request.abandoned && request.abandoned->load(std::memory_order_relaxed);
+}
 
 DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& request)
 {
@@ -300,7 +241,13 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
     session.size = size;
     session.readExif = readExif;
     session.exif.buffer = m_ExifBuffer.data();
-    if (!Decompress(session)) {
+    m_nBands = 0;
+    bool decoded = Begin(session);
+    if (decoded) {
+        const BandOutcome bands = DecodeInBands(session);
+        decoded = bands == BandOutcome::Decoded || (bands == BandOutcome::Whole && Decompress(session));
+    }
+    if (!decoded) {
         // The library's own buffers could not be had: that is a failed allocation, not a bad file.
         if (OutOfMemory(session.error.pub.msg_code))
             AfxThrowMemoryException();
@@ -320,22 +267,33 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
     return bitmap;
 }
 
-// Everything the library may jump out of is called from here; nothing in these frames has a
-// destructor or a local changed after the jump is set.
-bool PictureDecoder::Decompress(Session& session)
+// Everything the library may jump out of is called from these two; nothing in their frames has
+// a destructor, and no local changed after the jump is set is read after it.
+bool PictureDecoder::Begin(Session& session)
 {
     if (setjmp(session.error.jump))
         return false;
     jpeg_create_decompress(&session.cinfo);
     ReadHeader(session);
     Prepare(session);
-    jpeg_start_decompress(&session.cinfo);
-    if (session.components != 3)
-        session.sample = (*session.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&session.cinfo), JPOOL_IMAGE,
-                                                            session.width * session.cinfo.output_components, 1);
     session.inverted = session.cinfo.saw_Adobe_marker;
     ChooseColours(session);
-    if (!ReadRows(session))
+    return true;
+}
+
+bool PictureDecoder::Decompress(Session& session)
+{
+    RowSource source;
+    source.cinfo = &session.cinfo;
+    source.keepEnd = session.height;
+    source.scratch = m_DecodeBuffer.get();
+    if (setjmp(session.error.jump))
+        return false;
+    jpeg_start_decompress(&session.cinfo);
+    if (session.components != 3)
+        source.sample = (*session.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&session.cinfo), JPOOL_IMAGE,
+                                                           session.width * session.cinfo.output_components, 1);
+    if (!ReadRows(session, source))
         return false;
     jpeg_finish_decompress(&session.cinfo);
     return true;
@@ -401,7 +359,7 @@ void PictureDecoder::Prepare(Session& session)
                                   : session.path == RowPath::Direct ? 0
                                                                     : session.batch * session.rowBytes + 1;
     if (ready)
-        ready = ReserveDecodeBuffer(scratch, request.bufferLimit);
+        ready = ReserveBuffer(m_DecodeBuffer, m_nDecodeBufferSize, scratch, request.bufferLimit);
     if (ready && session.path != RowPath::Turned) {
         m_ScreenDib = AllocatePixels(std::uint64_t{m_Plan.height} * m_Plan.stride, request.bufferLimit);
         ready = m_ScreenDib != nullptr;
@@ -431,29 +389,33 @@ void PictureDecoder::ChooseColours(Session& session)
     }
 }
 
-bool PictureDecoder::ReadRows(Session& session)
+bool PictureDecoder::ReadRows(const Session& session, RowSource& source) const
 {
-    jpeg_decompress_struct& cinfo = session.cinfo;
-    while (cinfo.output_scanline < session.height && !Abandoned(session.request)) {
-        const JDIMENSION first = cinfo.output_scanline;
-        const JDIMENSION count = std::min(session.height - first, session.batch);
+    UINT next = source.top;
+    while (next < source.keepEnd && !Abandoned(session.request) &&
+           !(source.stop && source.stop->load(std::memory_order_relaxed))) {
+        // The rows above those kept (a band's overlap) are decoded only for what they give the
+        // rows below.
+        const bool kept = next >= source.keepFirst;
+        const UINT count = std::min((kept ? source.keepEnd : source.keepFirst) - next, UINT{session.batch});
         BYTE* rows[4];
-        for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = RowDestination(session, first + i, i);
-        const JDIMENSION read = ReadScanlines(session, rows, count);
+        for (UINT i = 0; i < count; ++i)
+            rows[i] = kept ? RowDestination(session, source, next + i, i) : source.scratch + i * session.rowBytes;
+        const UINT read = ReadScanlines(session, source, rows, count);
         if (read == 0)
             break;
-        if (session.path == RowPath::Band)
-            for (JDIMENSION i = 0; i < read; ++i)
-                MakeLines(rows[i], first + i);
-        else if (session.path == RowPath::Direct)
-            for (JDIMENSION i = 0; i < read; ++i)
+        if (kept && session.path == RowPath::Band)
+            for (UINT i = 0; i < read; ++i)
+                MakeLines(rows[i], next + i);
+        else if (kept && session.path == RowPath::Direct)
+            for (UINT i = 0; i < read; ++i)
                 ManageLines(rows[i], 1);
+        next += read;
     }
-    return cinfo.output_scanline >= session.height;
+    return next >= source.keepEnd;
 }
 
-BYTE* PictureDecoder::RowDestination(const Session& session, UINT y, UINT i) const
+BYTE* PictureDecoder::RowDestination(const Session& session, const RowSource& source, UINT y, UINT i) const
 {
     switch (session.path) {
     case RowPath::Turned:
@@ -463,43 +425,50 @@ BYTE* PictureDecoder::RowDestination(const Session& session, UINT y, UINT i) con
     case RowPath::Band:
         break;
     }
-    return m_DecodeBuffer.get() + i * session.rowBytes;
+    return source.scratch + i * session.rowBytes;
 }
 
-UINT PictureDecoder::ReadScanlines(Session& session, BYTE** rows, UINT count)
+UINT PictureDecoder::ReadScanlines(const Session& session, RowSource& source, BYTE** rows, UINT count) const
 {
-    jpeg_decompress_struct& cinfo = session.cinfo;
+    jpeg_decompress_struct& cinfo = *source.cinfo;
     if (session.components == 3)
         return jpeg_read_scanlines(&cinfo, rows, count);
-    const JDIMENSION read = jpeg_read_scanlines(&cinfo, session.sample, 1);
+    const JDIMENSION read = jpeg_read_scanlines(&cinfo, source.sample, 1);
     if (session.components == 1)
-        ExpandGray(session.sample[0], session.width, rows[0], 0);
+        ExpandGray(source.sample[0], session.width, rows[0], 0);
     else if (session.components == 4 && m_CmykColour)
-        ApplyColour(*m_CmykColour, session.sample[0], 0, rows[0], 0, session.width, 1);
+        ApplyColour(*m_CmykColour, source.sample[0], 0, rows[0], 0, session.width, 1);
     else if (session.components == 4)
-        ConvertCmyk(session.sample[0], session.width, rows[0], session.inverted);
+        ConvertCmyk(source.sample[0], session.width, rows[0], session.inverted);
     else
         std::memset(rows[0], 0, session.rowBytes);
     return read;
 }
 
-bool PictureDecoder::ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit)
+bool PictureDecoder::ReserveBuffer(std::unique_ptr<BYTE[]>& buffer, std::size_t& bufferSize, std::uint64_t size,
+                                   std::uint64_t limit)
 {
     if (size > limit || size > SIZE_MAX)
         return false;
-    if (size <= m_nDecodeBufferSize)
+    if (size <= bufferSize)
         return true;
-    m_DecodeBuffer.reset();
+    buffer.reset();
     // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): for the unique_ptr; nothrow, so that only this picture fails
-    m_DecodeBuffer.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
-    m_nDecodeBufferSize = m_DecodeBuffer ? static_cast<std::size_t>(size) : 0;
-    return m_DecodeBuffer != nullptr;
+    buffer.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
+    bufferSize = buffer ? static_cast<std::size_t>(size) : 0;
+    return buffer != nullptr;
 }
 
-void PictureDecoder::ReleaseDecodeBuffer()
+void PictureDecoder::ReleaseBuffers()
 {
-    if (m_nDecodeBufferSize <= m_nKeptSize)
-        return;
-    m_DecodeBuffer.reset();
-    m_nDecodeBufferSize = 0;
+    for (auto [buffer, size] : {std::pair{&m_DecodeBuffer, &m_nDecodeBufferSize}, {&m_FileBuffer, &m_nFileBufferSize}})
+        if (*size > m_nKeptSize) {
+            buffer->reset();
+            *size = 0;
+        }
+    std::size_t bands = 0;
+    for (const JpegBand& band : m_Bands)
+        bands += band.jpeg.capacity();
+    if (bands > m_nKeptSize)
+        m_Bands = {};
 }

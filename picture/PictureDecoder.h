@@ -4,6 +4,7 @@
 #pragma once
 
 #include "picture/ColourProfile.h"
+#include "picture/JpegBands.h"
 #include "platform/core/Types.h"
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <vector>
 
 // What decides the bitmap: requests with equal settings give the same bitmap.
@@ -40,6 +42,8 @@ struct DecodeSettings {
 struct DecodeRequest : DecodeSettings {
     // When set, the decode stops between rows once it turns true, with no bitmap.
     const std::atomic<bool>* abandoned = nullptr;
+    // When set, a large picture is decoded in bands on its pieces; the bitmap is the same.
+    const RunPieces* run = nullptr;
 
     const DecodeSettings& Settings() const { return *this; }
     // Compare Settings(): a request's stop flag plays no part in its bitmap.
@@ -65,6 +69,17 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
+    // When a request with a run decodes in bands: a sequential file of at least minimumPixels
+    // decoded pixels, in up to bands bands (as many as there are cores, at most 8).
+    struct BandPolicy {
+        std::uint64_t minimumPixels = std::uint64_t{1} << 20;
+        int bands = DefaultBands();
+        static int DefaultBands();
+    };
+    void SetBandPolicy(const BandPolicy& policy) { m_BandPolicy = policy; }
+    // The bands the last decode was made of; 0: it was decoded whole.
+    int Bands() const { return m_nBands; }
+
     // The bitmap of the picture, turned and mirrored as its EXIF orientation says (when the
     // request turns pictures) and reduced for the request's screen, or the usable EXIF
     // thumbnail when the request asks for it; a null bitmap when the data cannot be decoded.
@@ -86,51 +101,70 @@ private:
         // a stored row, or a stored column when swapped.
         std::vector<std::size_t> columns;
         std::vector<UINT> lines;
-        // Rows of the bitmap made so far, in the order of the stored rows they show.
-        UINT linesDone = 0;
     };
 
     // One decode under way; its end releases the library and what a failed decode leaves.
     struct Session;
+    // The library's decoder of a run of rows, and where they go.
+    struct RowSource;
 
     // orientation: the one to use (1 to 8); 0 reads it from the data's own EXIF segment when the request
     // turns pictures. profileKnown: m_Profile holds the picture's profile already (a thumbnail
     // takes its picture's); otherwise it is read from the data when the request manages colour.
     DecodedBitmap DecodeFrom(std::FILE* file, const BYTE* data, std::size_t size, const DecodeRequest& request,
                              int orientation, bool profileKnown = false);
-    // The library's part, with its error jump: false when the data cannot be decoded (or the
-    // decode was abandoned). Throws CMemoryException when the picture's buffers cannot be had.
+    // The library's parts, each with its error jump: false when the data cannot be decoded (or
+    // the decode was abandoned). Begin reads the header and readies the bitmap (and throws
+    // CMemoryException when the picture's buffers cannot be had); Decompress decodes the rows.
+    bool Begin(Session& session);
     bool Decompress(Session& session);
     void ReadHeader(Session& session);
     // Sizes the decode and its buffers before the decoder starts.
     void Prepare(Session& session);
     void ChooseColours(Session& session);
-    // false when the rows end early or the decode is abandoned.
-    bool ReadRows(Session& session);
+    // false when the rows end early or the decode is stopped.
+    bool ReadRows(const Session& session, RowSource& source) const;
     // Where decoded row y (index i of its batch) goes.
-    BYTE* RowDestination(const Session& session, UINT y, UINT i) const;
+    BYTE* RowDestination(const Session& session, const RowSource& source, UINT y, UINT i) const;
     // Decodes count rows into their destinations as blue, green, red; the number read.
-    UINT ReadScanlines(Session& session, BYTE** rows, UINT count);
+    UINT ReadScanlines(const Session& session, RowSource& source, BYTE** rows, UINT count) const;
+
+    // The decode in bands (BandDecode.cpp).
+    enum class BandOutcome { Decoded, Abandoned, Whole };
+    // Decodes the prepared picture in bands on the request's run, or tells that it is to be
+    // decoded whole: it is small, not sequential, or a band did not decode cleanly.
+    BandOutcome DecodeInBands(Session& session);
+    BandOutcome DecodeBands(const Session& session, std::span<const BYTE> file, const JpegLayout& layout);
+    // One band's rows into the bitmap: the band's first decoded row is row top of the picture,
+    // and rows [keepFirst, keepEnd) are its own. false when it failed or was stopped.
+    bool DecodeBand(const Session& session, std::span<const BYTE> jpeg, UINT top, UINT keepFirst, UINT keepEnd,
+                    const std::atomic<bool>& stop) const;
     // Plans the bitmap of a width x height decode; false when memory fails.
     bool PlanScreenDib(UINT width, UINT height, const DecodeRequest& request, int orientation);
     // Takes decoded row y of a picture that is not turned a quarter into the bitmap rows that
     // show it, while the row is still in the cache, and turns them into the display's colours.
-    void MakeLines(const BYTE* row, UINT y);
+    // Rows may come in any order, from any thread.
+    void MakeLines(const BYTE* row, UINT y) const;
     // Turns bitmap rows into the display's colours when the decode manages them.
-    void ManageLines(BYTE* lines, UINT count);
+    void ManageLines(BYTE* lines, UINT count) const;
     // The bitmap of a picture turned a quarter, from all of its decoded rows.
     std::unique_ptr<BYTE[]> MakeScreenDib(const BYTE* rows, std::uint64_t limit);
     // A pixel buffer, or null when it is over the limit or cannot be had.
     static std::unique_ptr<BYTE[]> AllocatePixels(std::uint64_t size, std::uint64_t limit);
-    // The scratch buffer that a decode fills: grown when too small, false when it cannot be had.
-    bool ReserveDecodeBuffer(std::uint64_t size, std::uint64_t limit);
-    // A very large decode buffer is not kept for the next picture.
-    void ReleaseDecodeBuffer();
+    // A buffer kept from one decode to the next: grown when too small, false when it cannot be had.
+    static bool ReserveBuffer(std::unique_ptr<BYTE[]>& buffer, std::size_t& bufferSize, std::uint64_t size,
+                              std::uint64_t limit);
+    // Very large buffers are not kept for the next picture.
+    void ReleaseBuffers();
 
     std::size_t m_nKeptSize;
     // Not a vector: a grown buffer would be zeroed only to be overwritten.
     std::unique_ptr<BYTE[]> m_DecodeBuffer;
     std::size_t m_nDecodeBufferSize = 0;
+    // The whole file and its bands, for a decode in bands.
+    std::unique_ptr<BYTE[]> m_FileBuffer;
+    std::size_t m_nFileBufferSize = 0;
+    std::vector<JpegBand> m_Bands;
     std::vector<BYTE> m_ReadBuffer;
     std::vector<BYTE> m_ExifBuffer;
     // The orientation of the decode under way; a member, since a local could be clobbered
@@ -147,4 +181,6 @@ private:
     ScreenPlan m_Plan;
     // The bitmap being made; the session frees it when the decode fails.
     std::unique_ptr<BYTE[]> m_ScreenDib;
+    BandPolicy m_BandPolicy;
+    int m_nBands = 0;
 };

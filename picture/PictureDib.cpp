@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace {
@@ -65,7 +66,6 @@ bool PictureDecoder::PlanScreenDib(UINT width, UINT height, const DecodeRequest&
     plan.width = static_cast<UINT>(nw);
     plan.height = static_cast<UINT>(nh);
     plan.stride = static_cast<std::size_t>(Stride(nw));
-    plan.linesDone = 0;
     try {
         plan.columns.resize(static_cast<std::size_t>(nw));
         plan.lines.resize(static_cast<std::size_t>(nh));
@@ -89,23 +89,23 @@ bool PictureDecoder::PlanScreenDib(UINT width, UINT height, const DecodeRequest&
     return true;
 }
 
-void PictureDecoder::MakeLines(const BYTE* row, UINT y)
+void PictureDecoder::MakeLines(const BYTE* row, UINT y) const
 {
-    ScreenPlan& plan = m_Plan;
-    const UINT nh = plan.height;
-    // The stored rows come in order, and so do the lines that show them.
-    while (plan.linesDone < nh) {
-        const UINT j = plan.backwardLines ? nh - 1 - plan.linesDone : plan.linesDone;
-        if (plan.lines[j] != y)
-            break;
-        BYTE* line = m_ScreenDib.get() + std::size_t{nh - 1 - j} * plan.stride;
+    const ScreenPlan& plan = m_Plan;
+    // The lines that show a stored row lie together, the table running down the stored rows
+    // or, mirrored, up them.
+    const auto [begin, end] = plan.backwardLines
+                                  ? std::equal_range(plan.lines.begin(), plan.lines.end(), y, std::greater<UINT>())
+                                  : std::equal_range(plan.lines.begin(), plan.lines.end(), y);
+    for (auto j = begin; j != end; ++j) {
+        BYTE* line = m_ScreenDib.get() +
+                     (plan.lines.size() - 1 - static_cast<std::size_t>(j - plan.lines.begin())) * plan.stride;
         PickRow(row, plan.columns, line);
         ManageLines(line, 1);
-        ++plan.linesDone;
     }
 }
 
-void PictureDecoder::ManageLines(BYTE* lines, UINT count)
+void PictureDecoder::ManageLines(BYTE* lines, UINT count) const
 {
     if (m_LinesColour)
         ApplyColour(*m_LinesColour, lines, m_Plan.stride, lines, m_Plan.stride, m_Plan.width, count);

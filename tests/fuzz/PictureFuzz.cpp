@@ -1,6 +1,8 @@
 // Shows arbitrary bytes as a picture, in the picture view's set-up and in preview mode.
 #include "picture/ColourProfile.h"
 #include "picture/Picture.h"
+#include "platform/core/Exceptions.h"
+#include "platform/files/Descriptor.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Screen.h"
 
@@ -9,6 +11,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -46,6 +50,46 @@ void ShowOnce(const std::string& path, bool preview)
         picture.Show(path.c_str());
     picture.FreeCache();
 }
+
+// Decoded in bands, the pieces one after the other, from the file, the picture is the one
+// decoded whole from memory, byte for byte.
+void CompareBands(const std::uint8_t* data, std::size_t size, bool preview)
+{
+    static const RunPieces inlined = [](int count, const std::function<void(int)>& piece) {
+        for (int i = 0; i < count; ++i)
+            piece(i);
+    };
+    static FuzzPicture settings;
+    settings.SetPreviewMode(preview);
+    settings.SetMaxSize(preview ? 99 : 320, preview ? 66 : 240);
+    DecodeRequest request = settings.Request(320, 240);
+    static PictureDecoder whole, bands;
+    bands.SetBandPolicy({0, 3});
+    DecodedBitmap expected, banded;
+    try {
+        expected = whole.Decode(data, size, request);
+    } catch (const CMemoryException&) {
+    }
+    request.run = &inlined;
+    std::FILE* file = OpenRegularStream(g_inputPath.c_str());
+    if (!file)
+        std::abort();
+    try {
+        banded = bands.Decode(file, request);
+    } catch (const CMemoryException&) {
+    }
+    std::fclose(file);
+    const std::size_t stride = (3 * std::size_t{expected.nWidth} + 3) / 4 * 4;
+    bool same = !expected.pBits == !banded.pBits;
+    if (same && expected.pBits) {
+        same = expected.nWidth == banded.nWidth && expected.nHeight == banded.nHeight;
+        for (UINT y = 0; same && y < expected.nHeight; ++y)
+            same = std::memcmp(expected.pBits.get() + y * stride, banded.pBits.get() + y * stride,
+                               3 * std::size_t{expected.nWidth}) == 0;
+    }
+    if (!same)
+        std::abort();
+}
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -66,5 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     ShowOnce(g_inputPath, false);
     ShowOnce(g_inputPath, true);
+    CompareBands(data, size, false);
+    CompareBands(data, size, true);
     return 0;
 }

@@ -1,0 +1,332 @@
+// A picture decoded in bands on several threads gives the bitmap of its decode on one thread,
+// byte for byte, whatever the file, scale, orientation and colours; and a file that cannot be
+// split exactly is decoded whole.
+#include "picture/JpegLayout.h"
+#include "tests/picture/PictureTesting.h"
+#include "tests/support/ExifWriter.h"
+#include "tests/support/Profiles.h"
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+// Each piece on a thread of its own, as the decoding threads run them.
+const RunPieces Threads = [](int count, const std::function<void(int)>& piece) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back(piece, i);
+    for (std::thread& thread : threads)
+        thread.join();
+};
+// One after the other, on the caller's thread.
+const RunPieces Inline = [](int count, const std::function<void(int)>& piece) {
+    for (int i = 0; i < count; ++i)
+        piece(i);
+};
+
+struct FileKind {
+    const char* name;
+    JpegColor color;
+    JpegSampling sampling;
+    int width, height;
+    // In MCUs; -1: one row of MCUs.
+    int restartInterval;
+    const char* profile;  // for the managed decodes; "" : the picture is untagged
+};
+
+// Grain and gradients in every component, as a photograph has them.
+JpegRow Fill(JpegColor color, int width, int height)
+{
+    const int components = color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4;
+    const JpegRow rgb = PhotoLike(width, height);
+    return [=](std::uint8_t* row, int y, int count) {
+        std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(count));
+        rgb(line.data(), y, count);
+        for (int x = 0; x < count; ++x)
+            for (int c = 0; c < components; ++c)
+                row[x * components + c] = line[3 * x + c % 3] ^ static_cast<std::uint8_t>(c * 40);
+    };
+}
+
+std::string Encode(const FileKind& kind)
+{
+    JpegOptions options;
+    options.sampling = kind.sampling;
+    const int mcuWidth = kind.sampling == JpegSampling::S411                                          ? 32
+                         : kind.sampling == JpegSampling::S422 || kind.sampling == JpegSampling::S420 ? 16
+                                                                                                      : 8;
+    options.restartInterval = kind.restartInterval < 0 ? (kind.width + mcuWidth - 1) / mcuWidth : kind.restartInterval;
+    return EncodeJpeg(kind.width, kind.height, kind.color, Fill(kind.color, kind.width, kind.height), options);
+}
+
+const FileKind Kinds[] = {
+    {"444", JpegColor::Rgb, JpegSampling::S444, 250, 190, -1, "colord/AdobeRGB1998.icc"},
+    {"422", JpegColor::Rgb, JpegSampling::S422, 250, 190, -1, "colord/SwappedRedAndGreen.icc"},
+    {"420", JpegColor::Rgb, JpegSampling::S420, 250, 190, -1, "colord/AdobeRGB1998.icc"},
+    {"440", JpegColor::Rgb, JpegSampling::S440, 250, 190, -1, ""},
+    {"411", JpegColor::Rgb, JpegSampling::S411, 250, 190, -1, ""},
+    {"gray", JpegColor::Gray, JpegSampling::Default, 250, 190, -1, ""},
+    {"cmyk", JpegColor::Cmyk, JpegSampling::Default, 250, 190, -1, "ghostscript/default_cmyk.icc"},
+    {"ycck", JpegColor::Ycck, JpegSampling::S420, 250, 190, -1, "ghostscript/default_cmyk.icc"},
+    // Intervals of 5 MCUs in rows of 16: only every fifth row begins an interval.
+    {"420, intervals across rows", JpegColor::Rgb, JpegSampling::S420, 250, 400, 5, ""},
+    // An interval of two rows.
+    {"444, intervals of two rows", JpegColor::Rgb, JpegSampling::S444, 250, 190, 64, ""},
+};
+
+struct Decoded {
+    DecodedBitmap bitmap;
+    int bands = 0;
+};
+
+// Decoded from memory, or from the file at path when it is given; by a decoder of its own, or
+// by the one given.
+Decoded DecodeWith(const std::string& jpeg, DecodeRequest request, const RunPieces* run, const std::string& path = "",
+                   PictureDecoder* by = nullptr)
+{
+    PictureDecoder own;
+    PictureDecoder& decoder = by ? *by : own;
+    decoder.SetBandPolicy({0, 4});
+    request.run = run;
+    Decoded decoded;
+    if (path.empty()) {
+        decoded.bitmap = decoder.Decode(reinterpret_cast<const BYTE*>(jpeg.data()), jpeg.size(), request);
+    } else {
+        std::FILE* file = OpenRegularStream(path.c_str());
+        decoded.bitmap = decoder.Decode(file, request);
+        std::fclose(file);
+    }
+    decoded.bands = decoder.Bands();
+    return decoded;
+}
+
+bool Same(const DecodedBitmap& a, const DecodedBitmap& b)
+{
+    if (!a.pBits || !b.pBits)
+        return !a.pBits && !b.pBits;
+    return a.nWidth == b.nWidth && a.nHeight == b.nHeight &&
+           SamePixels(a.pBits.get(), b.pBits.get(), a.nWidth, a.nHeight);
+}
+
+// The file decoded in bands, on threads from the file and inline from memory, against its
+// decode on one thread; the number of bands of the threads' decode. Inline, one decoder goes
+// from picture to picture, with the buffers of the last.
+int ExpectSameAsWhole(const std::string& jpeg, const DecodeRequest& request, const TempDir& dir)
+{
+    static PictureDecoder reused;
+    const Decoded whole = DecodeWith(jpeg, request, nullptr);
+    EXPECT_EQ(whole.bands, 0);
+    const Decoded threads = DecodeWith(jpeg, request, &Threads, dir.WriteFile("band.jpg", jpeg));
+    const Decoded inlined = DecodeWith(jpeg, request, &Inline, "", &reused);
+    EXPECT_TRUE(Same(threads.bitmap, whole.bitmap)) << "on threads";
+    EXPECT_TRUE(Same(inlined.bitmap, whole.bitmap)) << "inline";
+    EXPECT_EQ(threads.bands, inlined.bands);
+    return threads.bands;
+}
+
+// The request for a decode at 1/scale, and for a screen smaller than that when reduced.
+DecodeRequest RequestFor(const FileKind& kind, UINT scale, bool reduced, bool preview)
+{
+    DecodeRequest request;
+    if (scale > 1) {
+        request.maxWidth = static_cast<UINT>(kind.width) / scale;
+        request.maxHeight = static_cast<UINT>(kind.height) / scale;
+    }
+    if (reduced) {
+        request.screenWidth = kind.width * 3 / 5 / static_cast<int>(scale);
+        request.screenHeight = kind.height * 3 / 5 / static_cast<int>(scale);
+    }
+    request.previewMode = preview;
+    return request;
+}
+
+std::size_t ScanStart(const std::string& jpeg)
+{
+    return ReadJpegLayout({reinterpret_cast<const BYTE*>(jpeg.data()), jpeg.size()})->scanStart;
+}
+
+// Where the restart markers of the scan are, by their 0xFF.
+std::vector<std::size_t> RestartMarkers(const std::string& jpeg)
+{
+    std::vector<std::size_t> found;
+    for (std::size_t at = ScanStart(jpeg); at + 1 < jpeg.size(); ++at)
+        if (static_cast<BYTE>(jpeg[at]) == 0xFF && (static_cast<BYTE>(jpeg[at + 1]) & 0xF8) == 0xD0)
+            found.push_back(at);
+    return found;
+}
+}
+
+class BandDecodeTest : public ::testing::Test {
+protected:
+    TempDir m_dir;
+};
+
+TEST_F(BandDecodeTest, EveryScaleSamplingAndColourSpaceGivesTheWholeDecode)
+{
+    for (const FileKind& kind : Kinds) {
+        const std::string jpeg = Encode(kind);
+        for (UINT scale : {1u, 2u, 4u, 8u})
+            for (bool reduced : {false, true})
+                for (bool preview : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << kind.name << " at 1/" << scale << (reduced ? ", reduced" : "")
+                                                    << (preview ? ", preview" : ""));
+                    EXPECT_GT(ExpectSameAsWhole(jpeg, RequestFor(kind, scale, reduced, preview), m_dir), 1);
+                }
+    }
+}
+
+// Turned and mirrored, the bands make the same bitmap rows and columns, also while the rows
+// are reduced.
+TEST_F(BandDecodeTest, EveryOrientationGivesTheWholeDecode)
+{
+    for (const FileKind& kind : Kinds) {
+        const std::string jpeg = Encode(kind);
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            for (UINT scale : {1u, 2u})
+                for (bool reduced : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << kind.name << ", orientation " << orientation << " at 1/" << scale
+                                                    << (reduced ? ", reduced" : ""));
+                    const std::string oriented = WithApp1(jpeg, OrientationSegment(orientation));
+                    EXPECT_GT(ExpectSameAsWhole(oriented, RequestFor(kind, scale, reduced, false), m_dir), 1);
+                }
+    }
+}
+
+// Managed colours go through one transform shared by the bands' threads.
+TEST_F(BandDecodeTest, ManagedColoursGiveTheWholeDecode)
+{
+    const std::shared_ptr<const DisplayColour> srgb = DisplayColour::Make({});
+    const std::string swapped = SystemProfile("colord/SwappedRedAndGreen.icc");
+    ASSERT_FALSE(swapped.empty());
+    const std::shared_ptr<const DisplayColour> display = DisplayColour::Make(
+        std::vector<BYTE>(swapped.begin(), swapped.end()));
+    for (const FileKind& kind : Kinds) {
+        const std::string icc = *kind.profile ? SystemProfile(kind.profile) : "";
+        const std::string jpeg = icc.empty() ? Encode(kind) : WithIccProfile(Encode(kind), icc);
+        for (const auto& shownOn : {srgb, display})
+            for (int orientation : {1, 6})
+                for (bool reduced : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << kind.name << (shownOn == srgb ? " on sRGB" : " on a profile")
+                                                    << ", orientation " << orientation << (reduced ? ", reduced" : ""));
+                    DecodeRequest request = RequestFor(kind, 1, reduced, false);
+                    request.colour = shownOn;
+                    const std::string oriented = WithApp1(jpeg, OrientationSegment(orientation));
+                    EXPECT_GT(ExpectSameAsWhole(oriented, request, m_dir), 1);
+                }
+    }
+}
+
+// Damaged files: what the bands cannot decode as the whole decode does is decoded whole.
+TEST_F(BandDecodeTest, DamagedFilesGiveTheWholeDecode)
+{
+    struct Damage {
+        const char* what;
+        std::function<std::string(std::string)> make;
+        bool whole;  // the split must refuse it
+    };
+    const Damage damages[] = {
+        {"cut short in the scan", [](std::string f) { return f.substr(0, f.size() * 2 / 3); }, true},
+        {"cut short before the end marker", [](std::string f) { return f.substr(0, f.size() - 2); }, true},
+        {"a restart marker missing",
+         [](std::string f) { return f.erase(RestartMarkers(f)[RestartMarkers(f).size() / 2], 2); }, true},
+        {"a restart marker twice",
+         [](std::string f) {
+             const std::size_t at = RestartMarkers(f)[3];
+             return f.insert(at, f.substr(at, 2));
+         },
+         true},
+        {"restart markers out of order",
+         [](std::string f) {
+             const std::vector<std::size_t> markers = RestartMarkers(f);
+             std::swap(f[markers[4] + 1], f[markers[5] + 1]);
+             return f;
+         },
+         true},
+        // Within a band: its rows go wrong up to the next marker, as they do in the whole decode.
+        {"a corrupt byte in the scan",
+         [](std::string f) {
+             std::size_t at = ScanStart(f) + (f.size() - ScanStart(f)) / 3;
+             while (static_cast<BYTE>(f[at - 1]) == 0xFF || static_cast<BYTE>(f[at]) == 0xFF ||
+                    static_cast<BYTE>(f[at] ^ 0x24) == 0xFF)
+                 ++at;
+             f[at] = static_cast<char>(f[at] ^ 0x24);
+             return f;
+         },
+         false},
+        // After the scan the whole decode reads on to the end of the image: a second scan
+        // makes it fail there, a comment does not.
+        {"a second scan after the scan",
+         [](std::string f) {
+             const JpegLayout layout = *ReadJpegLayout({reinterpret_cast<const BYTE*>(f.data()), f.size()});
+             return f.insert(f.size() - 2, std::string(reinterpret_cast<const char*>(layout.scanHeader.data()),
+                                                       layout.scanHeader.size()));
+         },
+         true},
+        {"a comment after the scan", [](std::string f) { return f.insert(f.size() - 2, "\xFF\xFE\x00\x04hi"); }, true},
+        {"garbage before a restart marker",
+         [](std::string f) { return f.insert(RestartMarkers(f)[2], "\x12\x34\x56"); }, false},
+    };
+    for (const FileKind& kind : {Kinds[0], Kinds[2], Kinds[6]}) {
+        const std::string jpeg = Encode(kind);
+        for (const Damage& damage : damages)
+            for (bool preview : {false, true}) {
+                SCOPED_TRACE(testing::Message() << kind.name << ", " << damage.what << (preview ? ", preview" : ""));
+                const int bands = ExpectSameAsWhole(damage.make(jpeg), RequestFor(kind, 1, true, preview), m_dir);
+                if (damage.whole) {
+                    EXPECT_EQ(bands, 0);
+                }
+            }
+    }
+}
+
+// Scans without restart markers, progressive and arithmetic-coded files, and pictures under the
+// policy's size.
+TEST_F(BandDecodeTest, FilesThatCannotBeSplitAtMarkersGiveTheWholeDecode)
+{
+    const FileKind kind = Kinds[2];
+    const JpegRow fill = Fill(kind.color, kind.width, kind.height);
+    JpegOptions plain;
+    plain.sampling = JpegSampling::S420;
+    JpegOptions progressive = plain;
+    progressive.progressive = true;
+    JpegOptions arithmetic = plain;
+    arithmetic.arithmetic = true;
+    arithmetic.restartInterval = 4;
+    const DecodeRequest request = RequestFor(kind, 2, true, false);
+    ExpectSameAsWhole(EncodeJpeg(kind.width, kind.height, kind.color, fill, plain), request, m_dir);
+    for (const JpegOptions& options : {progressive, arithmetic})
+        EXPECT_EQ(ExpectSameAsWhole(EncodeJpeg(kind.width, kind.height, kind.color, fill, options), request, m_dir), 0);
+
+    // A small picture stays on one thread by default.
+    DecodeRequest withRun = request;
+    withRun.run = &Threads;
+    PictureDecoder decoder;
+    const std::string jpeg = Encode(kind);
+    EXPECT_TRUE(decoder.Decode(reinterpret_cast<const BYTE*>(jpeg.data()), jpeg.size(), withRun).pBits);
+    EXPECT_EQ(decoder.Bands(), 0);
+}
+
+// Abandoned while the picture is split, the bands end at their first rows: no bitmap, and no
+// decode whole after them. The decoder is whole again for the next picture.
+TEST_F(BandDecodeTest, AnAbandonedDecodeEndsInEveryBand)
+{
+    const std::string jpeg = Encode(Kinds[2]);
+    std::atomic<bool> abandoned{false};
+    const RunPieces abandoning = [&](int count, const std::function<void(int)>& piece) {
+        abandoned = true;
+        Threads(count, piece);
+    };
+    DecodeRequest request;
+    request.abandoned = &abandoned;
+    request.run = &abandoning;
+    PictureDecoder decoder;
+    decoder.SetBandPolicy({0, 4});
+    EXPECT_FALSE(decoder.Decode(reinterpret_cast<const BYTE*>(jpeg.data()), jpeg.size(), request).pBits);
+    EXPECT_EQ(decoder.Bands(), 0);
+    request.run = &Threads;
+    abandoned = false;
+    EXPECT_TRUE(Same(decoder.Decode(reinterpret_cast<const BYTE*>(jpeg.data()), jpeg.size(), request),
+                     DecodeWith(jpeg, {}, nullptr).bitmap));
+    EXPECT_EQ(decoder.Bands(), 4);
+}
