@@ -67,11 +67,12 @@ HuffmanCode HuffmanTable::CodeOf(int value) const
 namespace {
 // One part of the coded bytes: its data bytes, the data byte after each stuffed 0xFF (counted
 // from the part's start, without and with the stuffed bytes) and whether a marker ends the
-// data in it.
+// data in it, and which.
 struct Unstuffed {
     std::uint64_t bytes = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> stuffed;
     bool marker = false;
+    bool endOfImage = false;
 };
 
 Unstuffed Unstuff(std::span<const BYTE> part)
@@ -87,6 +88,10 @@ Unstuffed Unstuff(std::span<const BYTE> part)
         at = mark + 1;
         if (at == end || *at != 0) {
             found.marker = true;
+            // Fill bytes may come before it.
+            while (at < end && *at == 0xFF)
+                ++at;
+            found.endOfImage = at < end && *at == 0xD9;
             break;
         }
         ++at;
@@ -147,8 +152,10 @@ std::optional<HuffmanScan> HuffmanScan::Read(std::span<const BYTE> file, const J
         for (const auto& [data, stuffed] : found[i].stuffed)
             scan.m_stuffed.push_back({scan.m_bits / 8 + data, starts[i] + stuffed});
         scan.m_bits += found[i].bytes * 8;
-        if (found[i].marker)
+        if (found[i].marker) {
+            scan.m_endsImage = found[i].endOfImage;
             break;
+        }
     }
     return scan;
 }

@@ -186,6 +186,9 @@ public:
 
     // Of the data, without the stuffed bytes.
     std::uint64_t Bits() const { return m_bits; }
+    // Whether the end-of-image marker follows the data: anything else after the scan (another
+    // scan, a segment, nothing) is read by the whole decode, which may fail there.
+    bool EndsTheImage() const { return m_endsImage; }
     ScanBits BitsAt(std::uint64_t bit) const;
     std::size_t Components() const { return m_dcCodes.size(); }
     const HuffmanTable& DcTableOf(std::size_t component) const { return *m_dcCodes[component]; }
@@ -265,6 +268,7 @@ private:
 
     std::span<const BYTE> m_coded;  // from the scan's start to the file's end
     std::uint64_t m_bits = 0;
+    bool m_endsImage = false;
     // After each stuffed 0xFF: the data byte's offset without and with the stuffed bytes.
     struct Stuffed {
         std::uint64_t data;

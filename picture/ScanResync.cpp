@@ -320,7 +320,7 @@ std::optional<std::vector<JpegBand>> SplitByResyncInPieces(std::span<const BYTE>
     if (layout.restartInterval || !Sorted(bands, layout) || count < 1)
         return std::nullopt;
     const std::optional<HuffmanScan> scan = HuffmanScan::Read(file, layout, run, count);
-    if (!scan)
+    if (!scan || !scan->EndsTheImage())
         return std::nullopt;
     const std::int64_t mcus = std::int64_t{layout.mcusPerRow} * layout.mcuRows;
 

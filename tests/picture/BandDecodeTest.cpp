@@ -30,7 +30,7 @@ struct FileKind {
     JpegColor color;
     JpegSampling sampling;
     int width, height;
-    // In MCUs; -1: one row of MCUs.
+    // In MCUs; -1: one row of MCUs; 0: none, so that the scan is split where it falls into step.
     int restartInterval;
     const char* profile;  // for the managed decodes; "" : the picture is untagged
 };
@@ -73,6 +73,10 @@ const FileKind Kinds[] = {
     {"420, intervals across rows", JpegColor::Rgb, JpegSampling::S420, 250, 400, 5, ""},
     // An interval of two rows.
     {"444, intervals of two rows", JpegColor::Rgb, JpegSampling::S444, 250, 190, 64, ""},
+    {"420 without markers", JpegColor::Rgb, JpegSampling::S420, 250, 190, 0, "colord/AdobeRGB1998.icc"},
+    {"411 without markers", JpegColor::Rgb, JpegSampling::S411, 250, 190, 0, ""},
+    {"gray without markers", JpegColor::Gray, JpegSampling::Default, 250, 190, 0, ""},
+    {"ycck without markers", JpegColor::Ycck, JpegSampling::S420, 250, 190, 0, "ghostscript/default_cmyk.icc"},
 };
 
 struct Decoded {
@@ -280,21 +284,42 @@ TEST_F(BandDecodeTest, DamagedFilesGiveTheWholeDecode)
     }
 }
 
-// Scans without restart markers, progressive and arithmetic-coded files, and pictures under the
-// policy's size.
+// A scan without markers that ends other than at the end of the image, or whose codes do not
+// all decode, is decoded whole; so is a file cut short.
+TEST_F(BandDecodeTest, DamagedFilesWithoutMarkersGiveTheWholeDecode)
+{
+    const std::function<std::string(std::string)> damages[] = {
+        [](std::string f) { return f.substr(0, f.size() * 2 / 3); },
+        [](std::string f) { return f.substr(0, f.size() - 2); },
+        [](std::string f) {
+            const JpegLayout layout = *ReadJpegLayout({reinterpret_cast<const BYTE*>(f.data()), f.size()});
+            return f.insert(f.size() - 2, std::string(reinterpret_cast<const char*>(layout.scanHeader.data()),
+                                                      layout.scanHeader.size()));
+        },
+        [](std::string f) { return f.insert(f.size() - 2, "\xFF\xFE\x00\x04hi"); },
+        [](std::string f) { return f.insert(ScanStart(f) + 100, "\xFF\xFF\xFF"); },
+    };
+    const FileKind kind = Kinds[10];
+    const std::string jpeg = Encode(kind);
+    for (std::size_t i = 0; i < std::size(damages); ++i) {
+        SCOPED_TRACE(testing::Message() << "damage " << i);
+        EXPECT_EQ(ExpectSameAsWhole(damages[i](jpeg), RequestFor(kind, 1, true, false), m_dir), 0);
+    }
+}
+
+// Progressive and arithmetic-coded files, and pictures under the policy's size.
 TEST_F(BandDecodeTest, FilesThatCannotBeSplitAtMarkersGiveTheWholeDecode)
 {
     const FileKind kind = Kinds[2];
     const JpegRow fill = Fill(kind.color, kind.width, kind.height);
-    JpegOptions plain;
-    plain.sampling = JpegSampling::S420;
-    JpegOptions progressive = plain;
+    JpegOptions progressive;
+    progressive.sampling = JpegSampling::S420;
     progressive.progressive = true;
-    JpegOptions arithmetic = plain;
+    JpegOptions arithmetic = progressive;
+    arithmetic.progressive = false;
     arithmetic.arithmetic = true;
     arithmetic.restartInterval = 4;
     const DecodeRequest request = RequestFor(kind, 2, true, false);
-    ExpectSameAsWhole(EncodeJpeg(kind.width, kind.height, kind.color, fill, plain), request, m_dir);
     for (const JpegOptions& options : {progressive, arithmetic})
         EXPECT_EQ(ExpectSameAsWhole(EncodeJpeg(kind.width, kind.height, kind.color, fill, options), request, m_dir), 0);
 
