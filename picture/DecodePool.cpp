@@ -61,7 +61,7 @@ void DecodePool::Work(int index)
         if (group)
             (*group->piece)(piece);
         else if (run)
-            Run(*item.job, m_work, decoder, index);
+            Run(*item.job, m_work, decoder, index, &m_pieces);
         lock.lock();
         if (group) {
             // Its caller may let it go from here on.
@@ -118,7 +118,7 @@ void DecodePool::Wait(DecodeJob& job)
     std::unique_lock<std::mutex> lock(m_lock);
     if (Claim(job)) {
         lock.unlock();
-        Run(job, m_work, m_Decoder, -1);
+        Run(job, m_work, m_Decoder, -1, &m_pieces);
         lock.lock();
         MarkFinished(job);
         return;

@@ -50,6 +50,10 @@ private:
     void WakeThreads();
 
     const JobWork m_work;
+    // A large picture's bands, on the pool's threads.
+    const RunPieces m_pieces = [this](int count, const std::function<void(int piece)>& piece) {
+        RunTogether(count, piece);
+    };
     std::mutex m_lock;
     std::condition_variable m_wake;      // threads: work or the end
     std::condition_variable m_finished;  // a job, a piece or a thread done

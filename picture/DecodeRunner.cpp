@@ -28,7 +28,7 @@ DecodedBitmap DecodeJob::TakeBitmap()
     return taken;
 }
 
-void DecodeOrLook(DecodeJob& job, PictureDecoder& decoder)
+void DecodeOrLook(DecodeJob& job, PictureDecoder& decoder, const RunPieces* pieces)
 {
     if (job.kind == DecodeJob::LookOnly) {
         IdentityOf(job.path.c_str(), job.current);
@@ -39,6 +39,7 @@ void DecodeOrLook(DecodeJob& job, PictureDecoder& decoder)
         return;
     DecodeRequest request = job.request;
     request.abandoned = &job.abandoned;
+    request.run = pieces;
     try {
         job.bitmap = decoder.Decode(file, request);
     } catch (...) {
@@ -117,7 +118,8 @@ bool DecodeRunner::Claim(DecodeJob& job)
     return true;
 }
 
-void DecodeRunner::Run(DecodeJob& job, const JobWork& work, PictureDecoder& decoder, int thread)
+void DecodeRunner::Run(DecodeJob& job, const JobWork& work, PictureDecoder& decoder, int thread,
+                       const RunPieces* pieces)
 {
     const bool tracing = Tracing(TraceArea::Jobs);
     if (job.abandoned) {
@@ -130,7 +132,7 @@ void DecodeRunner::Run(DecodeJob& job, const JobWork& work, PictureDecoder& deco
         Trace(TraceArea::Jobs, "%s begun inline: %s", KindName(job), job.path.c_str());
     else if (tracing)
         Trace(TraceArea::Jobs, "%s begun by thread %d: %s", KindName(job), thread, job.path.c_str());
-    work(job, decoder);
+    work(job, decoder, pieces);
     if (!tracing)
         return;
     const double ms = TraceMsSince(begun);
@@ -138,6 +140,9 @@ void DecodeRunner::Run(DecodeJob& job, const JobWork& work, PictureDecoder& deco
         Trace(TraceArea::Jobs, "%s abandoned after %.1f ms: %s", KindName(job), ms, job.path.c_str());
     else if (job.kind == DecodeJob::LookOnly)
         Trace(TraceArea::Jobs, "look finished in %.1f ms: %s", ms, job.path.c_str());
+    else if (job.bitmap.pBits && decoder.Bands() > 1)
+        Trace(TraceArea::Jobs, "decode finished in %.1f ms, %ux%u, in %d bands: %s", ms, job.bitmap.nWidth,
+              job.bitmap.nHeight, decoder.Bands(), job.path.c_str());
     else if (job.bitmap.pBits)
         Trace(TraceArea::Jobs, "decode finished in %.1f ms, %ux%u: %s", ms, job.bitmap.nWidth, job.bitmap.nHeight,
               job.path.c_str());

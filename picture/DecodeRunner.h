@@ -58,10 +58,11 @@ private:
 // The picture to be shown and its neighbours read ahead come before the strip's previews.
 enum class DecodePriority { Picture, Preview };
 
-// What running a job does, with the running thread's own decoder.
-using JobWork = std::function<void(DecodeJob& job, PictureDecoder& decoder)>;
+// What running a job does, with the running thread's own decoder and the runner's threads for
+// the pieces of one picture (null: none, the picture is decoded whole).
+using JobWork = std::function<void(DecodeJob& job, PictureDecoder& decoder, const RunPieces* pieces)>;
 // Decodes the job's picture, or only looks at its file; the work of the program's runners.
-void DecodeOrLook(DecodeJob& job, PictureDecoder& decoder);
+void DecodeOrLook(DecodeJob& job, PictureDecoder& decoder, const RunPieces* pieces);
 
 class DecodeRunner {
 public:
@@ -143,7 +144,7 @@ protected:
     static bool HasFinished(const DecodeJob& job) { return job.m_bFinished; }
     // Runs the job's work unless it is abandoned, with its trace lines; thread is the pool
     // thread's number, -1 for the interface thread.
-    static void Run(DecodeJob& job, const JobWork& work, PictureDecoder& decoder, int thread);
+    static void Run(DecodeJob& job, const JobWork& work, PictureDecoder& decoder, int thread, const RunPieces* pieces);
 };
 
 enum class DecodeMode { Inline, Threads };

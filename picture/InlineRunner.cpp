@@ -20,7 +20,7 @@ void InlineRunner::RunSome()
         const Queued item = m_queues.TakeFirst();
         if (Claim(*item.job)) {
             decoded = !item.job->abandoned;
-            Run(*item.job, m_work, m_Decoder, -1);
+            Run(*item.job, m_work, m_Decoder, -1, nullptr);
             MarkFinished(*item.job);
         }
         item.finished(item.job);
@@ -33,7 +33,7 @@ void InlineRunner::RunSome()
 void InlineRunner::Wait(DecodeJob& job)
 {
     if (Claim(job)) {
-        Run(job, m_work, m_Decoder, -1);
+        Run(job, m_work, m_Decoder, -1, nullptr);
         MarkFinished(job);
     }
 }

@@ -3,6 +3,7 @@
 #include "picture/DecodePool.h"
 #include "picture/InlineRunner.h"
 #include "picture/ReadAhead.h"
+#include "platform/core/Trace.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
 #include "tests/picture/PictureTesting.h"
@@ -241,7 +242,7 @@ TEST_F(DecodeThreads, RunTogetherRunsEveryPieceOnce)
         };
         std::latch allInJobs(jobs);
         DecodeRunner* runner = nullptr;
-        const JobWork work = [&](DecodeJob& job, PictureDecoder&) {
+        const JobWork work = [&](DecodeJob& job, PictureDecoder&, const RunPieces*) {
             allInJobs.arrive_and_wait();
             runner->RunTogether(kPieces, pieces(std::stoi(job.path)));
         };
@@ -262,12 +263,53 @@ TEST_F(DecodeThreads, RunTogetherRunsEveryPieceOnce)
     }
 }
 
+// A large picture is decoded in bands on the program's threads, with or without restart
+// markers, into the bitmap of a decode on one thread; the trace says so.
+TEST_F(DecodeThreads, ALargePictureIsDecodedInBandsOnTheThreads)
+{
+    const bool bands = std::thread::hardware_concurrency() > 1;
+    const char* const traced = std::getenv("TAVILON_DEBUG");
+    const std::string before = traced ? traced : "";
+    setenv("TAVILON_DEBUG", "jobs", 1);
+    StartTrace();
+    for (int restartInterval : {0, 19}) {
+        SCOPED_TRACE(restartInterval ? "restart markers" : "no markers");
+        JpegOptions options;
+        options.restartInterval = restartInterval;
+        const std::string path = WriteJpeg(m_dir / "large.jpg", 3000, 2000, JpegColor::Rgb, PhotoLike(3000, 2000),
+                                           options);
+        auto job = std::make_shared<DecodeJob>(path, Request());
+        testing::internal::CaptureStderr();
+        TheDecodeRunner().Submit(job, DecodePriority::Picture, [](const std::shared_ptr<DecodeJob>&) {});
+        TheDecodeRunner().Wait(*job);
+        Settle();
+        const std::string trace = testing::internal::GetCapturedStderr();
+        // ", 1024x682, in N bands: " with N above 1.
+        EXPECT_EQ(trace.find(", 1024x682, in ") != std::string::npos && trace.find(" bands: ") != std::string::npos,
+                  bands)
+            << trace;
+        PictureDecoder whole;
+        std::FILE* file = OpenRegularStream(path.c_str());
+        const DecodedBitmap expected = whole.Decode(file, Request());
+        std::fclose(file);
+        ASSERT_TRUE(job->bitmap.pBits && expected.pBits);
+        ASSERT_EQ(job->bitmap.nWidth, expected.nWidth);
+        ASSERT_EQ(job->bitmap.nHeight, expected.nHeight);
+        EXPECT_TRUE(SamePixels(job->bitmap.pBits.get(), expected.pBits.get(), expected.nWidth, expected.nHeight));
+    }
+    if (traced)
+        setenv("TAVILON_DEBUG", before.c_str(), 1);
+    else
+        unsetenv("TAVILON_DEBUG");
+    StartTrace();
+}
+
 // At the end of the program a queued job is abandoned and finished without a run, a running
 // one is asked to stop, and no result is handed over any more.
 TEST_F(DecodeThreads, TheEndAbandonsEveryJob)
 {
     std::atomic<bool> begun{false};
-    DecodePool pool(1, [&begun](DecodeJob& job, PictureDecoder&) {
+    DecodePool pool(1, [&begun](DecodeJob& job, PictureDecoder&, const RunPieces*) {
         begun = true;
         while (!job.abandoned)
             std::this_thread::yield();
