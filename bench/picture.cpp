@@ -350,8 +350,9 @@ RunPieces ThreadsRun(int threads)
 
 // The picture view's decode of a photo not in the cache, file to screen bitmap, in bands on
 // threads, beside libjpeg-turbo's one-thread decode of the same file at the same scale. threads
-// 0: as many as the machine has cores, at most 8, each band on its own; 1: as many bands, one
-// after the other, as when the decoding threads are all busy; 2: a machine of two cores.
+// 0: as many as the machine has cores, at most 8, each band on its own; -1: as many bands, one
+// after the other, as when the decoding threads are all busy; 1 and 2: a machine of one core
+// (whose decoder makes no bands) and of two.
 void DecodeInBands(benchmark::State& state, PhotoSize size, bool restarts, int threads)
 {
     const std::string& path = restarts ? TheBandFiles().restarts[size] : TheFiles().photo[size][0];
@@ -363,8 +364,10 @@ void DecodeInBands(benchmark::State& state, PhotoSize size, bool restarts, int t
     PictureDecoder::BandPolicy policy;
     if (threads == 0)
         threads = policy.bands;
-    else if (threads == 2)
-        policy.bands = 2;
+    else if (threads > 0)
+        policy.bands = threads;
+    else
+        threads = 1;
     decoder.SetBandPolicy(policy);
     const RunPieces run = ThreadsRun(threads);
     request.run = &run;
@@ -384,7 +387,10 @@ BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts, k96MP, true, 0)->Unit(benchmark:
 BENCHMARK_CAPTURE(DecodeInBands, 96MP_no_restarts, k96MP, false, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(DecodeInBands, 24MP_restarts, k24MP, true, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(DecodeInBands, 24MP_no_restarts, k24MP, false, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_one_thread, k96MP, true, 1)
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_threads_busy, k96MP, true, -1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_one_core, k96MP, true, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_two_threads, k96MP, true, 2)
