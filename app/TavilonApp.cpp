@@ -41,9 +41,11 @@ BOOL CTavilonApp::InitInstance()
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
+    TraceStage("frame created");
 
     m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
     m_pMainWnd->UpdateWindow();
+    TraceStage("frame shown");
 
     CMainFrame& frame = *static_cast<CMainFrame*>(m_pMainWnd);
     HandleFirstRun(frame);
@@ -68,6 +70,7 @@ BOOL CTavilonApp::InitInstance()
     }
     frame.m_bStartupLoad = FALSE;
     ReportUnknownStart(frame, start);
+    TraceStage("start done");
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 // Building the picture list: the pictures of a folder, optionally with all its sub-folders.
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
+#include "platform/core/Trace.h"
 #include "platform/shell/Mounts.h"
 #include "platform/window/WindowSystem.h"
 #include "strip/PreView.h"
@@ -99,6 +100,7 @@ void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
     if (m_nCount > 1)
         SortPictures(0, m_nCount - 1);
     ReleaseKeys();
+    TraceStage("first listing of the folder");
     m_bHavePictures = m_nCount != 0;
     m_nCurrent = 0;
     // A frame without its window has no panes to show the list in.

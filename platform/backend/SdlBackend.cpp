@@ -12,6 +12,7 @@
 #include "platform/backend/OtherWindows.h"
 #include "platform/backend/SdlInput.h"
 #include "platform/backend/X11DisplayProfile.h"
+#include "platform/core/Trace.h"
 #include "platform/core/Utf8.h"
 
 #include <SDL.h>
@@ -211,6 +212,7 @@ bool SdlBackend::Open(std::string& failure)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!InitVideo(failure))
         return false;
+    TraceStage("SDL initialised");
     // The screen is drawn by the processor, so the X server takes the changed areas straight
     // from the window's own surface (shared memory): no GL driver, which some machines lack or
     // break on. Wayland has no such surface; SDL shows it through a texture there.
@@ -226,6 +228,7 @@ bool SdlBackend::Open(std::string& failure)
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!m_window)
         return fail();
+    TraceStage("window created");
     SetIcon(m_window);
     const X11Window x11 = X11WindowOf(m_window);
     if (x11.display) {
@@ -247,12 +250,14 @@ bool SdlBackend::Open(std::string& failure)
         SDL_SetWindowPosition(m_window, m_bounds.x, m_bounds.y);
         SDL_SetWindowInputFocus(m_window);
     }
+    TraceStage("window mapped");
     m_otherWindows.Watch(m_window, x11.display, x11.window);
     if (!SDL_GetWindowSurface(m_window))
         return fail();
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     m_wakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
+    TraceStage("display ready");
     return true;
 }
 

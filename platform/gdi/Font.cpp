@@ -1,5 +1,7 @@
 #include "platform/gdi/Font.h"
 
+#include "platform/core/Trace.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -86,6 +88,7 @@ std::shared_ptr<Font> Font::Get(int height, int weight, bool italic, const char*
     FontFile file;
     if (FindFontFile(std::get<0>(key), weight, italic, file))
         font->Open(file.path, file.index, file.embolden, height);
+    TraceStage("fonts ready (fontconfig)");
     if (!font->m_face) {
         font->m_height = height > 0 ? height : height < 0 ? -height : kDefaultHeight;
         font->m_ascent = font->m_height * 4 / 5;
