@@ -104,12 +104,17 @@ void CMainFrame::LoadFolder(CString folder, BOOL includeSubdirs)
     m_bHavePictures = m_nCount != 0;
     m_nCurrent = 0;
     // A frame without its window has no panes to show the list in.
+    const CString first = m_bHavePictures ? m_Pictures[0] : CString();
+    const auto show = [this, &first] {
+        if (m_pPictureView)
+            m_pPictureView->ShowPicture(first);
+    };
     if (m_pPreView) {
         m_pPreView->m_nCurCell = 0;
-        m_pPreView->DrawPreviews();
+        m_pPreView->DrawPreviewsAround(show);
+    } else {
+        show();
     }
-    if (m_pPictureView)
-        m_pPictureView->ShowPicture(m_bHavePictures ? m_Pictures[0] : CString());
 }
 
 void CMainFrame::ScanFolder(CString folder)
