@@ -29,6 +29,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -184,10 +185,13 @@ private:
     bool m_closeWaiting = false;
     std::uint64_t m_nextCloseCheck = 0;
     OtherWindows m_otherWindows;
+    std::thread m_touching;
 };
 
 SdlBackend::~SdlBackend()
 {
+    if (m_touching.joinable())
+        m_touching.join();
     // Freeing anything would talk to a display that is gone; the process is ending anyway.
     if (m_lost)
         return;
@@ -252,8 +256,16 @@ bool SdlBackend::Open(std::string& failure)
     }
     TraceStage("window mapped");
     m_otherWindows.Watch(m_window, x11.display, x11.window);
-    if (!SDL_GetWindowSurface(m_window))
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface)
         return fail();
+    // Fresh memory is slow to touch the first time (several milliseconds for a screen): a
+    // thread touches the surface while the windows are made, instead of the first present.
+    // Nothing else uses the surface until then, and only Show (which waits for the thread
+    // first) may make SDL replace it.
+    m_touching = std::thread([pixels = surface->pixels, bytes = static_cast<std::size_t>(surface->h) * surface->pitch] {
+        std::memset(pixels, 0, bytes);
+    });
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     m_wakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
@@ -434,6 +446,8 @@ void SdlBackend::Redraw()
 // Copies the areas into the window's surface and sends exactly those to the display.
 void SdlBackend::Show(const Surface& screen, std::span<const CRect> areas)
 {
+    if (m_touching.joinable())
+        m_touching.join();
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;
