@@ -2,9 +2,9 @@
 // read back from the X server, each figure beside a minimal SDL program (bench/minimal) run
 // alternately with it in the same run.
 //   Launch  from the start to the first picture, on a folder of thirty 24-megapixel or 1080p
-//           photographs, in the window and in full screen, on a bare X server and under a
-//           window manager (openbox), beside the minimal program showing the same first
-//           picture decoded at the same scale.
+//           photographs, of one 1080p photograph, or of 10,000 small ones, in the window and in
+//           full screen, on a bare X server and under a window manager (openbox), beside the
+//           minimal program showing the same first picture decoded at the same scale.
 //   Step    from a key (sent with XTest) to the other picture on the screen, both in the
 //           cache, beside the minimal program showing an area of the same size at a key, on
 //           an X server of its own.
@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,21 +106,68 @@ double LaunchToPicture(VirtualDisplay& display, const std::vector<std::string>& 
     return ms;
 }
 
-// 24 megapixels, or 1080p, where the decode is short and the fixed cost of a start shows.
-const Folder& FolderOf(bool small)
+// 10,000 small photographs under as many names, written once into the build tree and kept
+// for the next runs, so that the benchmark starts quickly.
+struct ManySmall {
+    std::string path;
+    std::string first;
+    ManySmall()
+    {
+        const std::filesystem::path dir = std::filesystem::path(TAVILON_BENCH_CACHE) / "10000-small";
+        // Hidden, so that the list passes over it.
+        const std::filesystem::path complete = dir / ".complete";
+        path = dir.string();
+        first = (dir / "p00000.jpg").string();
+        if (std::filesystem::exists(complete))
+            return;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(first, std::ios::binary) << CameraPhoto(640, 480);
+        for (int i = 1; i < 10000; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "p%05d.jpg", i);
+            std::filesystem::create_hard_link(first, dir / name);
+        }
+        std::ofstream{complete};
+    }
+};
+
+enum class Photos { Large, ScreenSized, OneScreenSized, ManySmall };
+struct PhotoFolder {
+    std::string path;
+    std::string first;
+};
+
+// 24 megapixels; 1080p, where the decode is short and the fixed cost of a start shows; one
+// 1080p photograph, where no read-ahead or preview follows; 10,000 small ones, where the
+// listing shows.
+PhotoFolder FolderOf(Photos photos)
 {
-    static const Folder photos(6000, 4000);
+    static const Folder large(6000, 4000);
     static const Folder screenSized(1920, 1080);
-    return small ? screenSized : photos;
+    static const TempDir one;
+    static const std::string onePhoto = one.WriteFile("p00.jpg", CameraPhoto(1920, 1080));
+    switch (photos) {
+    case Photos::Large:
+        return {large.dir.path(), large.first};
+    case Photos::ScreenSized:
+        return {screenSized.dir.path(), screenSized.first};
+    case Photos::OneScreenSized:
+        return {one.path(), onePhoto};
+    case Photos::ManySmall:
+        break;
+    }
+    static const ManySmall many;
+    return {many.path, many.first};
 }
 
-void Launch(benchmark::State& state, bool fullScreen, bool small, bool windowManager)
+void Launch(benchmark::State& state, bool fullScreen, Photos photos, bool windowManager)
 {
     if (!VirtualDisplay::Available()) {
         state.SkipWithError("Xvfb is not installed");
         return;
     }
-    const Folder& folder = FolderOf(small);
+    const PhotoFolder folder = FolderOf(photos);
     VirtualDisplay display(kWidth, kHeight);
     if (!display.Started()) {
         state.SkipWithError("Xvfb did not start");
@@ -131,7 +179,7 @@ void Launch(benchmark::State& state, bool fullScreen, bool small, bool windowMan
     }
     TempDir config;
     WriteSettings(config);
-    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", folder.dir.path()};
+    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", folder.path};
     if (fullScreen) {
         tavilon.push_back("viewmode");
         tavilon.push_back("fullscreen");
@@ -272,22 +320,28 @@ const StepCase kSteps[] = {
 struct LaunchCase {
     const char* name;
     bool fullScreen;
-    bool small;
+    Photos photos;
     bool windowManager;
 };
 const LaunchCase kCases[] = {
-    {"windowed", false, false, false},
-    {"full_screen", true, false, false},
-    {"windowed_1080p", false, true, false},
-    {"full_screen_1080p", true, true, false},
-    {"windowed_window_manager", false, false, true},
-    {"full_screen_window_manager", true, false, true},
-    {"windowed_1080p_window_manager", false, true, true},
-    {"full_screen_1080p_window_manager", true, true, true},
+    {"windowed", false, Photos::Large, false},
+    {"full_screen", true, Photos::Large, false},
+    {"windowed_1080p", false, Photos::ScreenSized, false},
+    {"full_screen_1080p", true, Photos::ScreenSized, false},
+    {"windowed_one_1080p", false, Photos::OneScreenSized, false},
+    {"full_screen_one_1080p", true, Photos::OneScreenSized, false},
+    {"windowed_10000_small", false, Photos::ManySmall, false},
+    {"full_screen_10000_small", true, Photos::ManySmall, false},
+    {"windowed_window_manager", false, Photos::Large, true},
+    {"full_screen_window_manager", true, Photos::Large, true},
+    {"windowed_1080p_window_manager", false, Photos::ScreenSized, true},
+    {"full_screen_1080p_window_manager", true, Photos::ScreenSized, true},
+    {"windowed_one_1080p_window_manager", false, Photos::OneScreenSized, true},
+    {"windowed_10000_small_window_manager", false, Photos::ManySmall, true},
 };
 const bool kRegistered = [] {
     for (const LaunchCase& c : kCases)
-        benchmark::RegisterBenchmark((std::string("Launch/") + c.name).c_str(), Launch, c.fullScreen, c.small,
+        benchmark::RegisterBenchmark((std::string("Launch/") + c.name).c_str(), Launch, c.fullScreen, c.photos,
                                      c.windowManager)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
