@@ -60,13 +60,17 @@ BOOL CTavilonApp::InitInstance()
         tree.SelectTreePath(start);
         // A folder named by its own path (the command line's) is selected too, so that the
         // tree shows where the pictures come from and the next start returns there; the list
-        // keeps the path as given.
-        if (!tree.m_pTree->GetSelectedItem() && GetFileAttributesA(start) == FILE_ATTRIBUTE_DIRECTORY) {
+        // keeps the path as given. The tree opens the levels down to it once the picture is
+        // shown, which does not need them.
+        const bool ownPath = !tree.m_pTree->GetSelectedItem() && GetFileAttributesA(start) == FILE_ATTRIBUTE_DIRECTORY;
+        if (ownPath)
+            frame.m_strFolder = start;
+        frame.LoadFolder(frame.m_strFolder, frame.m_bIncludeSubdirs);
+        ShowStartPicture(frame);
+        if (ownPath) {
             tree.SelectFolderPath(start);
             frame.m_strFolder = start;
         }
-        frame.LoadFolder(frame.m_strFolder, frame.m_bIncludeSubdirs);
-        ShowStartPicture(frame);
     }
     frame.m_bStartupLoad = FALSE;
     ReportUnknownStart(frame, start);
