@@ -18,11 +18,8 @@ struct Named {
     TraceArea area;
 };
 constexpr Named kAreas[] = {
-    {"jobs", TraceArea::Jobs},
-    {"readahead", TraceArea::ReadAhead},
-    {"present", TraceArea::Present},
-    {"tree", TraceArea::Tree},
-    {"start", TraceArea::Start},
+    {"jobs", TraceArea::Jobs}, {"readahead", TraceArea::ReadAhead}, {"present", TraceArea::Present},
+    {"tree", TraceArea::Tree}, {"start", TraceArea::Start},
 };
 
 // Until main the process only computes (the loader, the constructors), so its processor
@@ -64,8 +61,8 @@ void StartTrace()
 {
     std::call_once(g_processBeganOnce, [] {
         const double seconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-        g_processBegan = TraceClock::now() - std::chrono::duration_cast<TraceClock::duration>(
-                                                 std::chrono::duration<double>(seconds));
+        g_processBegan = TraceClock::now() -
+                         std::chrono::duration_cast<TraceClock::duration>(std::chrono::duration<double>(seconds));
     });
     trace_detail::g_areas.store(ParseTraceAreas(std::getenv("TAVILON_DEBUG")), std::memory_order_relaxed);
     // A program started again in the same process (a test's) traces its own start.

@@ -18,10 +18,10 @@ const TraceCase kTrace[] = {
     // The stages of the start, with the milliseconds since the process began (the fonts are
     // made once a process, here by the cases before).
     {"start",
-     {"tavilon: start: settings read at ", "tavilon: start: tree's first listing at ", "tavilon: start: first listing of the folder at ",
-      "tavilon: start: first picture decode begun at ", "tavilon: start: first picture decode done at ",
-      "tavilon: start: first preview decode begun at ", "tavilon: start: first present at ",
-      "tavilon: start: start done at "},
+     {"tavilon: start: settings read at ", "tavilon: start: tree's first listing at ",
+      "tavilon: start: first listing of the folder at ", "tavilon: start: first picture decode begun at ",
+      "tavilon: start: first picture decode done at ", "tavilon: start: first preview decode begun at ",
+      "tavilon: start: first present at ", "tavilon: start: start done at "},
      {"tavilon: jobs: ", "tavilon: present: "}},
     {nullptr, {}, {"tavilon"}},
 };
