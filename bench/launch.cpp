@@ -8,6 +8,10 @@
 //   Step    from a key (sent with XTest) to the other picture on the screen, both in the
 //           cache, beside the minimal program showing an area of the same size at a key, on
 //           an X server of its own.
+//   Memory  the peak resident memory after 29 steps through 30 photographs of 24 megapixels,
+//           each step waiting for its picture, in the window and in full screen, and after
+//           Space held (29 keys at the rate of a key's repeat) over 12-megapixel ones, beside
+//           the minimal program stepping through the same files at a key.
 #include "platform/core/Geometry.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/JpegWriter.h"
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -305,6 +310,132 @@ void Step(benchmark::State& state, bool fullScreen, int width, int height)
     state.counters["area_px"] = shownWidth * shownHeight;
 }
 
+// Resident memory at its highest so far, in MB; 0 when it cannot be read.
+double PeakMegabytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// Thirty photographs that each differ from the one before: a photo and its negative in turn,
+// and a green one last, which no other shows.
+struct Alternating {
+    Pair pair;
+    TempDir dir;
+    std::vector<std::string> paths;
+    static constexpr unsigned long kLastColour = 0x00FF00;
+    Alternating(int width, int height) : pair(width, height)
+    {
+        for (int i = 0; i < kPictures; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "p%02d.jpg", i);
+            if (i + 1 < kPictures)
+                std::filesystem::create_hard_link(pair.dir / (i % 2 == 0 ? "a.jpg" : "b.jpg"), dir / name);
+            else
+                dir.WriteFile(name, EncodeJpeg(width, height, JpegColor::Rgb, SolidRgb(0, 255, 0), JpegOptions{94}));
+            paths.push_back(dir / name);
+        }
+    }
+};
+
+bool ShowsLast(Display* display, int x, int y)
+{
+    const unsigned long pixel = PixelAt(display, x, y);
+    const auto near = [](unsigned long a, unsigned long b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8)
+                return false;
+        return true;
+    };
+    return near(pixel, Alternating::kLastColour);
+}
+
+// The steps through the photos on one display; the program's peak memory after them, or -1
+// when a step did not show.
+double PeakAfterSteps(VirtualDisplay& display, const ChildProcess& program, bool held, int x, int y)
+{
+    if (!Eventually([&] { return ShowsPicture(display.Connection(), x, y); }))
+        return -1;
+    const KeyCode space = XKeysymToKeycode(display.Connection(), XK_space);
+    for (int step = 1; step < kPictures; ++step) {
+        if (held) {
+            XTestFakeKeyEvent(display.Connection(), space, True, CurrentTime);
+            XTestFakeKeyEvent(display.Connection(), space, False, CurrentTime);
+            XFlush(display.Connection());
+            // About the rate at which a held key repeats.
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        } else if (KeyToChange(display.Connection(), XK_space, x, y) < 0) {
+            return -1;
+        }
+    }
+    if (!Eventually([&] { return ShowsLast(display.Connection(), x, y); }))
+        return -1;
+    return PeakMegabytes(program.Id());
+}
+
+void Memory(benchmark::State& state, bool fullScreen, int width, int height, bool held)
+{
+    if (!VirtualDisplay::Available()) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    const Alternating photos(width, height);
+    const CPoint middle = MiddleOf(ViewOf(fullScreen));
+    TempDir config;
+    WriteSettings(config);
+    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", photos.dir.path()};
+    if (fullScreen) {
+        tavilon.push_back("viewmode");
+        tavilon.push_back("fullscreen");
+    }
+    std::vector<std::string> minimal = {MINIMAL_VIEWER};
+    minimal.insert(minimal.end(), photos.paths.begin(), photos.paths.end());
+    double oursTotal = 0;
+    double referenceTotal = 0;
+    for (auto _ : state) {
+        VirtualDisplay ours(kWidth, kHeight);
+        VirtualDisplay theirs(kWidth, kHeight);
+        if (!ours.Started() || !theirs.Started()) {
+            state.SkipWithError("Xvfb did not start");
+            return;
+        }
+        const auto start = Clock::now();
+        ChildProcess program = Run(ours, tavilon, config);
+        const double peak = PeakAfterSteps(ours, program, held, middle.x, middle.y);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        ChildProcess reference = Run(theirs, minimal, config);
+        const double referencePeak = PeakAfterSteps(theirs, reference, held, kWidth / 2, kHeight / 2);
+        if (peak < 0 || referencePeak < 0) {
+            state.SkipWithError("a step did not show");
+            return;
+        }
+        program.Signal(SIGTERM, 5000);
+        reference.Signal(SIGTERM, 5000);
+        oursTotal += peak;
+        referenceTotal += referencePeak;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["peak_MB"] = oursTotal / n;
+    state.counters["reference_peak_MB"] = referenceTotal / n;
+    state.counters["ratio"] = oursTotal / referenceTotal;
+}
+
+struct MemoryCase {
+    const char* name;
+    bool fullScreen;
+    int width;
+    int height;
+    bool held;
+};
+const MemoryCase kMemory[] = {
+    {"windowed_24mp_steps", false, 6000, 4000, false},
+    {"full_screen_24mp_steps", true, 6000, 4000, false},
+    {"windowed_12mp_space_held", false, 4000, 3000, true},
+};
+
 struct StepCase {
     const char* name;
     bool fullScreen;
@@ -351,6 +482,12 @@ const bool kRegistered = [] {
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(40);
+    for (const MemoryCase& c : kMemory)
+        benchmark::RegisterBenchmark((std::string("Memory/") + c.name).c_str(), Memory, c.fullScreen, c.width, c.height,
+                                     c.held)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(2);
     return true;
 }();
 }  // namespace
