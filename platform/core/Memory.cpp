@@ -8,9 +8,10 @@ namespace {
 // allocator raises this bound after each large free, and the next pictures then come from
 // the heap, whose holes it keeps: 30 to 40 MB more after a walk through 24-megapixel photos.
 constexpr int kLargestHeapBlock = 1 << 20;
-// A heap for each thread keeps what that thread freed; two keep the threads from waiting
-// on each other, which their few large blocks hardly do.
-constexpr int kHeaps = 2;
+// A heap for each thread keeps what that thread freed (a second heap held 10 MB after Space
+// held over 12-megapixel photos, 2 to 5 MB more in all); the threads' few blocks hardly
+// make them wait for one.
+constexpr int kHeaps = 1;
 }
 
 std::uint64_t PhysicalMemory()
