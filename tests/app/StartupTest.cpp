@@ -123,9 +123,9 @@ TEST_F(AppTest, FullScreenFromTheCommandLineTakesKeysAtOnce)
     EXPECT_EQ(Frame().m_bWindowed, 1);
 }
 
-// A folder named by its own path: the first picture is decoded before the tree opens the
+// A folder named by its own path: the first picture is on the screen before the tree opens the
 // levels down to the folder, which it then selects, as at any start.
-TEST_F(AppTest, APathIsSelectedInTheTreeAfterItsPictureIsDecoded)
+TEST_F(AppTest, APathIsSelectedInTheTreeOnceItsPictureIsShown)
 {
     WritePictures(3);
     setenv("TAVILON_DEBUG", "start,tree", 1);
@@ -136,10 +136,12 @@ TEST_F(AppTest, APathIsSelectedInTheTreeAfterItsPictureIsDecoded)
     StartTrace();
     ASSERT_TRUE(started);
     const std::size_t decoded = trace.find("tavilon: start: first picture decode done");
+    const std::size_t presented = trace.find("tavilon: start: first present");
     const std::size_t homeOpened = trace.find(": " + home.path() + "\n");
     ASSERT_NE(decoded, std::string::npos) << trace;
     ASSERT_NE(homeOpened, std::string::npos) << trace;
-    EXPECT_LT(decoded, homeOpened) << trace;
+    EXPECT_LT(decoded, presented) << trace;
+    EXPECT_LT(presented, homeOpened) << trace;
     EXPECT_EQ(Tree().m_pNamespace->GetTreePath(), "Home/Pics/");
     EXPECT_EQ(Frame().m_strFolder, Folder().c_str());
     EXPECT_EQ(Shown(), 1);
