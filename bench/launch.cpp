@@ -14,6 +14,7 @@
 //           the minimal program stepping through the same files at a key.
 #include "platform/core/Geometry.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ExifWriter.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualDisplay.h"
@@ -37,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -321,21 +323,31 @@ double PeakMegabytes(pid_t pid)
 }
 
 // Thirty photographs that each differ from the one before: a photo and its negative in turn,
-// and a green one last, which no other shows.
+// and a green one last, which no other shows; turned, as a camera held upright tags them.
 struct Alternating {
     Pair pair;
     TempDir dir;
     std::vector<std::string> paths;
     static constexpr unsigned long kLastColour = 0x00FF00;
-    Alternating(int width, int height) : pair(width, height)
+    Alternating(int width, int height, bool turned) : pair(width, height)
     {
+        const auto tagged = [turned](const std::string& jpeg) {
+            return turned ? WithApp1(jpeg, OrientationSegment(6)) : jpeg;
+        };
+        if (turned)
+            for (const char* name : {"a.jpg", "b.jpg"}) {
+                std::ifstream file(pair.dir / name, std::ios::binary);
+                const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+                pair.dir.WriteFile(name, tagged(bytes));
+            }
         for (int i = 0; i < kPictures; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "p%02d.jpg", i);
             if (i + 1 < kPictures)
                 std::filesystem::create_hard_link(pair.dir / (i % 2 == 0 ? "a.jpg" : "b.jpg"), dir / name);
             else
-                dir.WriteFile(name, EncodeJpeg(width, height, JpegColor::Rgb, SolidRgb(0, 255, 0), JpegOptions{94}));
+                dir.WriteFile(name,
+                              tagged(EncodeJpeg(width, height, JpegColor::Rgb, SolidRgb(0, 255, 0), JpegOptions{94})));
             paths.push_back(dir / name);
         }
     }
@@ -376,13 +388,13 @@ double PeakAfterSteps(VirtualDisplay& display, const ChildProcess& program, bool
     return PeakMegabytes(program.Id());
 }
 
-void Memory(benchmark::State& state, bool fullScreen, int width, int height, bool held)
+void Memory(benchmark::State& state, bool fullScreen, int width, int height, bool held, bool turned)
 {
     if (!VirtualDisplay::Available()) {
         state.SkipWithError("Xvfb is not installed");
         return;
     }
-    const Alternating photos(width, height);
+    const Alternating photos(width, height, turned);
     const CPoint middle = MiddleOf(ViewOf(fullScreen));
     TempDir config;
     WriteSettings(config);
@@ -429,11 +441,13 @@ struct MemoryCase {
     int width;
     int height;
     bool held;
+    bool turned;
 };
 const MemoryCase kMemory[] = {
-    {"windowed_24mp_steps", false, 6000, 4000, false},
-    {"full_screen_24mp_steps", true, 6000, 4000, false},
-    {"windowed_12mp_space_held", false, 4000, 3000, true},
+    {"windowed_24mp_steps", false, 6000, 4000, false, false},
+    {"full_screen_24mp_steps", true, 6000, 4000, false, false},
+    {"windowed_12mp_space_held", false, 4000, 3000, true, false},
+    {"windowed_24mp_turned_steps", false, 6000, 4000, false, true},
 };
 
 struct StepCase {
@@ -484,7 +498,7 @@ const bool kRegistered = [] {
             ->Iterations(40);
     for (const MemoryCase& c : kMemory)
         benchmark::RegisterBenchmark((std::string("Memory/") + c.name).c_str(), Memory, c.fullScreen, c.width, c.height,
-                                     c.held)
+                                     c.held, c.turned)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(2);
