@@ -173,8 +173,7 @@ void CTavilonApp::ShowStartPicture(CMainFrame& frame)
         CPreView& strip = *frame.m_pPreView;
         frame.m_nCurrent = i;
         strip.m_nCurCell = frame.m_nCount > strip.m_nVisibleCells ? std::min(i, strip.m_nMiddleCell) : i;
-        strip.DrawPreviews();
-        frame.m_pPictureView->ShowPicture(frame.m_Pictures[i]);
+        strip.DrawPreviewsAround([&frame, i] { frame.m_pPictureView->ShowPicture(frame.m_Pictures[i]); });
         return;
     }
 }

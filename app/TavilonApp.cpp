@@ -12,6 +12,7 @@
 #include "platform/core/Trace.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/window/MessageBox.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Screen.h"
 #include "res/ProgramResources.h"
 #include "res/ShellIcons.h"
@@ -46,9 +47,11 @@ BOOL CTavilonApp::InitInstance()
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
+    TraceStage("frame created");
 
     m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
     m_pMainWnd->UpdateWindow();
+    TraceStage("frame shown");
 
     CMainFrame& frame = *static_cast<CMainFrame*>(m_pMainWnd);
     HandleFirstRun(frame);
@@ -63,17 +66,33 @@ BOOL CTavilonApp::InitInstance()
         tree.SelectTreePath(start);
         // A folder named by its own path (the command line's) is selected too, so that the
         // tree shows where the pictures come from and the next start returns there; the list
-        // keeps the path as given.
-        if (!tree.m_pTree->GetSelectedItem() && GetFileAttributesA(start) == FILE_ATTRIBUTE_DIRECTORY) {
-            tree.SelectFolderPath(start);
+        // keeps the path as given. The picture does not need the levels of the tree down to
+        // it: they are opened when nothing else waits, while it decodes or once it is shown.
+        const bool ownPath = !tree.m_pTree->GetSelectedItem() && GetFileAttributesA(start) == FILE_ATTRIBUTE_DIRECTORY;
+        if (ownPath) {
             frame.m_strFolder = start;
+            PostIdleTask([main = frame.GetSafeHwnd(), start] { SelectStartFolder(main, start); });
         }
         frame.LoadFolder(frame.m_strFolder, frame.m_bIncludeSubdirs);
         ShowStartPicture(frame);
     }
     frame.m_bStartupLoad = FALSE;
     ReportUnknownStart(frame, start);
+    TraceStage("start done");
     return TRUE;
+}
+
+// Unless the program has closed meanwhile or another folder has been chosen.
+void CTavilonApp::SelectStartFolder(HWND main, const CString& folder)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(main));
+    if (!frame || frame->m_strFolder != folder)
+        return;
+    const BYTE loading = frame->m_bStartupLoad;
+    frame->m_bStartupLoad = TRUE;
+    frame->m_pSelectionView->m_pNamespace->SelectFolderPath(folder);
+    frame->m_strFolder = folder;
+    frame->m_bStartupLoad = loading;
 }
 
 void CTavilonApp::HandleFirstRun(CMainFrame& frame)

@@ -37,4 +37,6 @@ protected:
     // The start word that names nothing, once the tree has had its chance to select it.
     void ReportUnknownStart(CMainFrame& frame, const CString& word);
     void ShowStartPicture(CMainFrame& frame);
+    // The tree selects a start folder named by its own path, after the picture is asked for.
+    static void SelectStartFolder(HWND main, const CString& folder);
 };

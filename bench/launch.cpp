@@ -2,14 +2,19 @@
 // read back from the X server, each figure beside a minimal SDL program (bench/minimal) run
 // alternately with it in the same run.
 //   Launch  from the start to the first picture, on a folder of thirty 24-megapixel or 1080p
-//           photographs, in the window and in full screen, on a bare X server and under a
-//           window manager (openbox), beside the minimal program showing the same first
-//           picture decoded at the same scale.
+//           photographs, of one 1080p photograph, or of 10,000 small ones, in the window and in
+//           full screen, on a bare X server and under a window manager (openbox), beside the
+//           minimal program showing the same first picture decoded at the same scale.
 //   Step    from a key (sent with XTest) to the other picture on the screen, both in the
 //           cache, beside the minimal program showing an area of the same size at a key, on
 //           an X server of its own.
+//   Memory  the peak resident memory after 29 steps through 30 photographs of 24 megapixels,
+//           each step waiting for its picture, in the window and in full screen, and after
+//           Space held (29 keys at the rate of a key's repeat) over 12-megapixel ones, beside
+//           the minimal program stepping through the same files at a key.
 #include "platform/core/Geometry.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ExifWriter.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualDisplay.h"
@@ -26,11 +31,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -105,21 +113,68 @@ double LaunchToPicture(VirtualDisplay& display, const std::vector<std::string>& 
     return ms;
 }
 
-// 24 megapixels, or 1080p, where the decode is short and the fixed cost of a start shows.
-const Folder& FolderOf(bool small)
+// 10,000 small photographs under as many names, written once into the build tree and kept
+// for the next runs, so that the benchmark starts quickly.
+struct ManySmall {
+    std::string path;
+    std::string first;
+    ManySmall()
+    {
+        const std::filesystem::path dir = std::filesystem::path(TAVILON_BENCH_CACHE) / "10000-small";
+        // Hidden, so that the list passes over it.
+        const std::filesystem::path complete = dir / ".complete";
+        path = dir.string();
+        first = (dir / "p00000.jpg").string();
+        if (std::filesystem::exists(complete))
+            return;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(first, std::ios::binary) << CameraPhoto(640, 480);
+        for (int i = 1; i < 10000; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "p%05d.jpg", i);
+            std::filesystem::create_hard_link(first, dir / name);
+        }
+        std::ofstream{complete};
+    }
+};
+
+enum class Photos { Large, ScreenSized, OneScreenSized, ManySmall };
+struct PhotoFolder {
+    std::string path;
+    std::string first;
+};
+
+// 24 megapixels; 1080p, where the decode is short and the fixed cost of a start shows; one
+// 1080p photograph, where no read-ahead or preview follows; 10,000 small ones, where the
+// listing shows.
+PhotoFolder FolderOf(Photos photos)
 {
-    static const Folder photos(6000, 4000);
+    static const Folder large(6000, 4000);
     static const Folder screenSized(1920, 1080);
-    return small ? screenSized : photos;
+    static const TempDir one;
+    static const std::string onePhoto = one.WriteFile("p00.jpg", CameraPhoto(1920, 1080));
+    switch (photos) {
+    case Photos::Large:
+        return {large.dir.path(), large.first};
+    case Photos::ScreenSized:
+        return {screenSized.dir.path(), screenSized.first};
+    case Photos::OneScreenSized:
+        return {one.path(), onePhoto};
+    case Photos::ManySmall:
+        break;
+    }
+    static const ManySmall many;
+    return {many.path, many.first};
 }
 
-void Launch(benchmark::State& state, bool fullScreen, bool small, bool windowManager)
+void Launch(benchmark::State& state, bool fullScreen, Photos photos, bool windowManager)
 {
     if (!VirtualDisplay::Available()) {
         state.SkipWithError("Xvfb is not installed");
         return;
     }
-    const Folder& folder = FolderOf(small);
+    const PhotoFolder folder = FolderOf(photos);
     VirtualDisplay display(kWidth, kHeight);
     if (!display.Started()) {
         state.SkipWithError("Xvfb did not start");
@@ -131,7 +186,7 @@ void Launch(benchmark::State& state, bool fullScreen, bool small, bool windowMan
     }
     TempDir config;
     WriteSettings(config);
-    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", folder.dir.path()};
+    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", folder.path};
     if (fullScreen) {
         tavilon.push_back("viewmode");
         tavilon.push_back("fullscreen");
@@ -257,6 +312,144 @@ void Step(benchmark::State& state, bool fullScreen, int width, int height)
     state.counters["area_px"] = shownWidth * shownHeight;
 }
 
+// Resident memory at its highest so far, in MB; 0 when it cannot be read.
+double PeakMegabytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// Thirty photographs that each differ from the one before: a photo and its negative in turn,
+// and a green one last, which no other shows; turned, as a camera held upright tags them.
+struct Alternating {
+    Pair pair;
+    TempDir dir;
+    std::vector<std::string> paths;
+    static constexpr unsigned long kLastColour = 0x00FF00;
+    Alternating(int width, int height, bool turned) : pair(width, height)
+    {
+        const auto tagged = [turned](const std::string& jpeg) {
+            return turned ? WithApp1(jpeg, OrientationSegment(6)) : jpeg;
+        };
+        if (turned)
+            for (const char* name : {"a.jpg", "b.jpg"}) {
+                std::ifstream file(pair.dir / name, std::ios::binary);
+                const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+                pair.dir.WriteFile(name, tagged(bytes));
+            }
+        for (int i = 0; i < kPictures; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "p%02d.jpg", i);
+            if (i + 1 < kPictures)
+                std::filesystem::create_hard_link(pair.dir / (i % 2 == 0 ? "a.jpg" : "b.jpg"), dir / name);
+            else
+                dir.WriteFile(name,
+                              tagged(EncodeJpeg(width, height, JpegColor::Rgb, SolidRgb(0, 255, 0), JpegOptions{94})));
+            paths.push_back(dir / name);
+        }
+    }
+};
+
+bool ShowsLast(Display* display, int x, int y)
+{
+    const unsigned long pixel = PixelAt(display, x, y);
+    const auto near = [](unsigned long a, unsigned long b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8)
+                return false;
+        return true;
+    };
+    return near(pixel, Alternating::kLastColour);
+}
+
+// The steps through the photos on one display; the program's peak memory after them, or -1
+// when a step did not show.
+double PeakAfterSteps(VirtualDisplay& display, const ChildProcess& program, bool held, int x, int y)
+{
+    if (!Eventually([&] { return ShowsPicture(display.Connection(), x, y); }))
+        return -1;
+    const KeyCode space = XKeysymToKeycode(display.Connection(), XK_space);
+    for (int step = 1; step < kPictures; ++step) {
+        if (held) {
+            XTestFakeKeyEvent(display.Connection(), space, True, CurrentTime);
+            XTestFakeKeyEvent(display.Connection(), space, False, CurrentTime);
+            XFlush(display.Connection());
+            // About the rate at which a held key repeats.
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        } else if (KeyToChange(display.Connection(), XK_space, x, y) < 0) {
+            return -1;
+        }
+    }
+    if (!Eventually([&] { return ShowsLast(display.Connection(), x, y); }))
+        return -1;
+    return PeakMegabytes(program.Id());
+}
+
+void Memory(benchmark::State& state, bool fullScreen, int width, int height, bool held, bool turned)
+{
+    if (!VirtualDisplay::Available()) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    const Alternating photos(width, height, turned);
+    const CPoint middle = MiddleOf(ViewOf(fullScreen));
+    TempDir config;
+    WriteSettings(config);
+    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", photos.dir.path()};
+    if (fullScreen) {
+        tavilon.push_back("viewmode");
+        tavilon.push_back("fullscreen");
+    }
+    std::vector<std::string> minimal = {MINIMAL_VIEWER};
+    minimal.insert(minimal.end(), photos.paths.begin(), photos.paths.end());
+    double oursTotal = 0;
+    double referenceTotal = 0;
+    for (auto _ : state) {
+        VirtualDisplay ours(kWidth, kHeight);
+        VirtualDisplay theirs(kWidth, kHeight);
+        if (!ours.Started() || !theirs.Started()) {
+            state.SkipWithError("Xvfb did not start");
+            return;
+        }
+        const auto start = Clock::now();
+        ChildProcess program = Run(ours, tavilon, config);
+        const double peak = PeakAfterSteps(ours, program, held, middle.x, middle.y);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        ChildProcess reference = Run(theirs, minimal, config);
+        const double referencePeak = PeakAfterSteps(theirs, reference, held, kWidth / 2, kHeight / 2);
+        if (peak < 0 || referencePeak < 0) {
+            state.SkipWithError("a step did not show");
+            return;
+        }
+        program.Signal(SIGTERM, 5000);
+        reference.Signal(SIGTERM, 5000);
+        oursTotal += peak;
+        referenceTotal += referencePeak;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["peak_MB"] = oursTotal / n;
+    state.counters["reference_peak_MB"] = referenceTotal / n;
+    state.counters["ratio"] = oursTotal / referenceTotal;
+}
+
+struct MemoryCase {
+    const char* name;
+    bool fullScreen;
+    int width;
+    int height;
+    bool held;
+    bool turned;
+};
+const MemoryCase kMemory[] = {
+    {"windowed_24mp_steps", false, 6000, 4000, false, false},
+    {"full_screen_24mp_steps", true, 6000, 4000, false, false},
+    {"windowed_12mp_space_held", false, 4000, 3000, true, false},
+    {"windowed_24mp_turned_steps", false, 6000, 4000, false, true},
+};
+
 struct StepCase {
     const char* name;
     bool fullScreen;
@@ -272,22 +465,28 @@ const StepCase kSteps[] = {
 struct LaunchCase {
     const char* name;
     bool fullScreen;
-    bool small;
+    Photos photos;
     bool windowManager;
 };
 const LaunchCase kCases[] = {
-    {"windowed", false, false, false},
-    {"full_screen", true, false, false},
-    {"windowed_1080p", false, true, false},
-    {"full_screen_1080p", true, true, false},
-    {"windowed_window_manager", false, false, true},
-    {"full_screen_window_manager", true, false, true},
-    {"windowed_1080p_window_manager", false, true, true},
-    {"full_screen_1080p_window_manager", true, true, true},
+    {"windowed", false, Photos::Large, false},
+    {"full_screen", true, Photos::Large, false},
+    {"windowed_1080p", false, Photos::ScreenSized, false},
+    {"full_screen_1080p", true, Photos::ScreenSized, false},
+    {"windowed_one_1080p", false, Photos::OneScreenSized, false},
+    {"full_screen_one_1080p", true, Photos::OneScreenSized, false},
+    {"windowed_10000_small", false, Photos::ManySmall, false},
+    {"full_screen_10000_small", true, Photos::ManySmall, false},
+    {"windowed_window_manager", false, Photos::Large, true},
+    {"full_screen_window_manager", true, Photos::Large, true},
+    {"windowed_1080p_window_manager", false, Photos::ScreenSized, true},
+    {"full_screen_1080p_window_manager", true, Photos::ScreenSized, true},
+    {"windowed_one_1080p_window_manager", false, Photos::OneScreenSized, true},
+    {"windowed_10000_small_window_manager", false, Photos::ManySmall, true},
 };
 const bool kRegistered = [] {
     for (const LaunchCase& c : kCases)
-        benchmark::RegisterBenchmark((std::string("Launch/") + c.name).c_str(), Launch, c.fullScreen, c.small,
+        benchmark::RegisterBenchmark((std::string("Launch/") + c.name).c_str(), Launch, c.fullScreen, c.photos,
                                      c.windowManager)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
@@ -297,6 +496,12 @@ const bool kRegistered = [] {
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(40);
+    for (const MemoryCase& c : kMemory)
+        benchmark::RegisterBenchmark((std::string("Memory/") + c.name).c_str(), Memory, c.fullScreen, c.width, c.height,
+                                     c.held, c.turned)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(2);
     return true;
 }();
 }  // namespace

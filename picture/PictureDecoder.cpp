@@ -5,6 +5,7 @@
 #include "picture/ExifThumbnail.h"
 #include "picture/JpegFileSource.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Trace.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -191,6 +192,7 @@ bool Abandoned(const DecodeRequest& request)
 
 DecodedBitmap PictureDecoder::Decode(std::FILE* file, const DecodeRequest& request)
 {
+    TraceStage(request.previewMode ? "first preview decode begun" : "first picture decode begun");
     if (request.previewMode && request.exifThumbnail) {
         if (m_ReadBuffer.empty())
             m_ReadBuffer.resize(JpegFileSourceBufferSize);
@@ -264,6 +266,7 @@ DecodedBitmap PictureDecoder::DecodeFrom(std::FILE* file, const BYTE* data, std:
     } else {
         bitmap.pBits = std::move(m_ScreenDib);
     }
+    TraceStage(request.previewMode ? "first preview decode done" : "first picture decode done");
     return bitmap;
 }
 

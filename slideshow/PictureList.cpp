@@ -1,6 +1,7 @@
 // Building the picture list: the pictures of a folder, optionally with all its sub-folders.
 #include "frame/MainFrame.h"
 #include "pictureview/PictureView.h"
+#include "platform/core/Trace.h"
 #include "platform/shell/Mounts.h"
 #include "platform/window/WindowSystem.h"
 #include "strip/PreView.h"
@@ -99,15 +100,21 @@ void CMainFrame::LoadFolder(const CString& folder, BOOL includeSubdirs)
     if (m_nCount > 1)
         SortPictures(0, m_nCount - 1);
     ReleaseKeys();
+    TraceStage("first listing of the folder");
     m_bHavePictures = m_nCount != 0;
     m_nCurrent = 0;
     // A frame without its window has no panes to show the list in.
+    const CString first = m_bHavePictures ? m_Pictures[0] : CString();
+    const auto show = [this, &first] {
+        if (m_pPictureView)
+            m_pPictureView->ShowPicture(first);
+    };
     if (m_pPreView) {
         m_pPreView->m_nCurCell = 0;
-        m_pPreView->DrawPreviews();
+        m_pPreView->DrawPreviewsAround(show);
+    } else {
+        show();
     }
-    if (m_pPictureView)
-        m_pPictureView->ShowPicture(m_bHavePictures ? m_Pictures[0] : CString());
 }
 
 void CMainFrame::ScanFolder(const CString& folder)

@@ -9,6 +9,7 @@
 #include "platform/core/Geometry.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
 
     void DrawFilm();
     void DrawPreviews();
+    // A new list: DrawPreviews, but with decoding threads its previews are asked for only once
+    // showPicture has shown the picture, whose decode the threads would otherwise take after
+    // theirs.
+    void DrawPreviewsAround(const std::function<void()>& showPicture);
     void DrawInfoButtons();
     void MarkCell(int cell);
     void UnmarkCell(int cell);
@@ -128,4 +133,6 @@ private:
     std::deque<PendingPreview> m_Pending;
     // The last previews read ahead, so that one that cannot be read is not tried again.
     CString m_strReadAhead[2];
+    // Set while the picture of a new list is being shown: nothing is asked for meanwhile.
+    bool m_bHoldDecodes = false;
 };

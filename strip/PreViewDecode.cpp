@@ -15,7 +15,7 @@ bool CPreView::IsShown() const
 
 void CPreView::ScheduleDecodes()
 {
-    if (!IsShown())
+    if (!IsShown() || m_bHoldDecodes)
         return;
     // Work for previews the user has passed is abandoned.
     for (PendingPreview& pending : m_Pending)

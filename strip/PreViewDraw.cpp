@@ -90,6 +90,20 @@ void CPreView::DrawPreviews()
     ReleaseDC(dc);
 }
 
+void CPreView::DrawPreviewsAround(const std::function<void()>& showPicture)
+{
+    // Inline the view decodes its picture itself, before any job.
+    m_bHoldDecodes = !TheDecodeRunner().IsInline();
+    DrawPreviews();
+    // The picture may wait for its decode in the message loop, where the strip may go.
+    const HWND self = m_hWnd;
+    showPicture();
+    if (!CWnd::FromHandle(self))
+        return;
+    m_bHoldDecodes = false;
+    ScheduleDecodes();
+}
+
 void CPreView::DrawPreview(CDC* dc, int cell, int index)
 {
     CPicture& picture = m_pFrame->m_PreViewPicture;

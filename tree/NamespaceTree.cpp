@@ -181,6 +181,7 @@ void CNamespaceTree::FillFolder(IShellFolder* folder, LPCITEMIDLIST parentAbsolu
     if (listed == S_FALSE)
         for (HTREEITEM child : gone)
             m_pTree->DeleteItem(child);
+    TraceStage("tree's first listing");
     if (Tracing(TraceArea::Tree))
         TraceFilled(*m_pTree, parentAbsoluteId, parentItem, TraceMsSince(begun));
 }

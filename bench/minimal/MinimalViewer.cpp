@@ -1,7 +1,9 @@
 // The references of the benchmarks on the real screen: the least an SDL program must do.
-//   MinimalViewer FILE               opens a borderless window covering the display, decodes the
+//   MinimalViewer FILE...            opens a borderless window covering the display, decodes the
 //                                    file at the scale Tavilon uses for that screen, fits it by
-//                                    nearest neighbour and shows it until it is told to end.
+//                                    nearest neighbour and shows it until it is told to end; a
+//                                    key shows the next file the same way, after the last the
+//                                    first.
 //   MinimalViewer step WIDTH HEIGHT  at each key, copies the other of two pictures of that size
 //                                    into the middle of its window's surface and shows that area.
 #include <SDL.h>
@@ -19,9 +21,8 @@ namespace {
 volatile std::sig_atomic_t g_end = 0;
 extern "C" void End(int) { g_end = 1; }
 
-void ShowPicture(SDL_Window* window, const SDL_Rect& bounds, const char* path)
+void ShowPicture(SDL_Renderer* renderer, const SDL_Rect& bounds, const char* path)
 {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     // Read whole, which keeps libjpeg-turbo on its fastest path.
     std::FILE* file = std::fopen(path, "rb");
     if (!file)
@@ -69,6 +70,7 @@ void ShowPicture(SDL_Window* window, const SDL_Rect& bounds, const char* path)
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &where);
     SDL_RenderPresent(renderer);
+    SDL_DestroyTexture(texture);
 }
 
 // Two pictures of the area's size, told apart by their colour in the middle.
@@ -94,7 +96,7 @@ struct Step {
 int main(int argc, char** argv)
 {
     const bool stepping = argc == 4 && std::strcmp(argv[1], "step") == 0;
-    if (argc != 2 && !stepping)
+    if (argc < 2)
         return 2;
     std::signal(SIGTERM, End);
     // Tavilon's choices: the processor draws and the X server takes the window's own surface,
@@ -108,6 +110,8 @@ int main(int argc, char** argv)
     SDL_GetDisplayBounds(0, &bounds);
     SDL_Window* window = SDL_CreateWindow("minimal", bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS);
     Step step;
+    SDL_Renderer* renderer = nullptr;
+    int file = 1;
     if (stepping) {
         const int w = std::clamp(std::atoi(argv[2]), 1, bounds.w);
         const int h = std::clamp(std::atoi(argv[3]), 1, bounds.h);
@@ -116,7 +120,8 @@ int main(int argc, char** argv)
         step.pictures[1].assign(std::size_t(w) * h, 0x996633);
         step.Next(window);
     } else {
-        ShowPicture(window, bounds, argv[1]);
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        ShowPicture(renderer, bounds, argv[file]);
     }
     while (!g_end) {
         SDL_Event event;
@@ -124,8 +129,12 @@ int main(int argc, char** argv)
             continue;
         if (event.type == SDL_QUIT)
             break;
-        if (stepping && event.type == SDL_KEYDOWN)
+        if (stepping && event.type == SDL_KEYDOWN) {
             step.Next(window);
+        } else if (event.type == SDL_KEYDOWN) {
+            file = file + 1 < argc ? file + 1 : 1;
+            ShowPicture(renderer, bounds, argv[file]);
+        }
     }
     SDL_Quit();
     return 0;

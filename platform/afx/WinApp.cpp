@@ -1,6 +1,8 @@
 #include "platform/afx/WinApp.h"
 
 #include "platform/afx/DocTemplate.h"
+#include "platform/core/Memory.h"
+#include "platform/core/Trace.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
 
@@ -63,6 +65,9 @@ int AfxWinMain(int argc, const char* const* argv)
         return 1;
     app->m_argc = argc;
     app->m_argv = argv;
+    SetUpAllocator();
+    StartTrace();
+    TraceStage("main entered");
     InstallCloseSignals();
     if (!app->InitInstance())
         return app->ExitInstance();

@@ -12,6 +12,7 @@
 #include "platform/backend/OtherWindows.h"
 #include "platform/backend/SdlInput.h"
 #include "platform/backend/X11DisplayProfile.h"
+#include "platform/core/Trace.h"
 #include "platform/core/Utf8.h"
 
 #include <SDL.h>
@@ -28,6 +29,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -183,10 +185,13 @@ private:
     bool m_closeWaiting = false;
     std::uint64_t m_nextCloseCheck = 0;
     OtherWindows m_otherWindows;
+    std::thread m_touching;
 };
 
 SdlBackend::~SdlBackend()
 {
+    if (m_touching.joinable())
+        m_touching.join();
     // Freeing anything would talk to a display that is gone; the process is ending anyway.
     if (m_lost)
         return;
@@ -211,6 +216,7 @@ bool SdlBackend::Open(std::string& failure)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!InitVideo(failure))
         return false;
+    TraceStage("SDL initialised");
     // The screen is drawn by the processor, so the X server takes the changed areas straight
     // from the window's own surface (shared memory): no GL driver, which some machines lack or
     // break on. Wayland has no such surface; SDL shows it through a texture there.
@@ -226,6 +232,7 @@ bool SdlBackend::Open(std::string& failure)
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!m_window)
         return fail();
+    TraceStage("window created");
     SetIcon(m_window);
     const X11Window x11 = X11WindowOf(m_window);
     if (x11.display) {
@@ -247,12 +254,22 @@ bool SdlBackend::Open(std::string& failure)
         SDL_SetWindowPosition(m_window, m_bounds.x, m_bounds.y);
         SDL_SetWindowInputFocus(m_window);
     }
+    TraceStage("window mapped");
     m_otherWindows.Watch(m_window, x11.display, x11.window);
-    if (!SDL_GetWindowSurface(m_window))
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface)
         return fail();
+    // Fresh memory is slow to touch the first time (several milliseconds for a screen): a
+    // thread touches the surface while the windows are made, instead of the first present.
+    // Nothing else uses the surface until then, and only Show (which waits for the thread
+    // first) may make SDL replace it.
+    m_touching = std::thread([pixels = surface->pixels, bytes = static_cast<std::size_t>(surface->h) * surface->pitch] {
+        std::memset(pixels, 0, bytes);
+    });
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     m_wakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
+    TraceStage("display ready");
     return true;
 }
 
@@ -429,6 +446,8 @@ void SdlBackend::Redraw()
 // Copies the areas into the window's surface and sends exactly those to the display.
 void SdlBackend::Show(const Surface& screen, std::span<const CRect> areas)
 {
+    if (m_touching.joinable())
+        m_touching.join();
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;

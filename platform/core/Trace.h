@@ -1,19 +1,21 @@
 // A trace of what the program does by area, for failures that are otherwise silent (a decode
-// on a thread, a present): TAVILON_DEBUG=jobs,readahead,present,tree (or all) writes one line
-// per event to standard error, "tavilon: <area>: ...". Off, a trace point costs one load and
+// on a thread, a present) and for where the start's time goes:
+// TAVILON_DEBUG=jobs,readahead,present,tree,start (or all) writes one line per event to
+// standard error, "tavilon: <area>: ...". Off, a trace point costs one load and
 // test: the caller asks Tracing first and formats nothing.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 
-enum class TraceArea : unsigned { Jobs = 1, ReadAhead = 2, Present = 4, Tree = 8 };
+enum class TraceArea : unsigned { Jobs = 1, ReadAhead = 2, Present = 4, Tree = 8, Start = 16 };
 
 // The areas that a value of TAVILON_DEBUG names, a set of TraceArea bits: a comma list of area
 // names, or "all"; other words name none.
 unsigned ParseTraceAreas(const char* value);
 
-// Reads TAVILON_DEBUG, once at the program's start, before any thread traces.
+// Reads TAVILON_DEBUG at the program's start, before any thread traces, and forgets the stages
+// reached; the first call also fixes when the process began.
 void StartTrace();
 
 namespace trace_detail {
@@ -39,4 +41,13 @@ inline TraceClock::time_point TraceStart(TraceArea area)
 inline double TraceMsSince(TraceClock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(TraceClock::now() - start).count();
+}
+
+// The start's stages: the first time a stage is reached, one line with the milliseconds since
+// the process began; later times pass over it, so a stage may be named where it recurs.
+void TraceStageReached(const char* stage);
+inline void TraceStage(const char* stage)
+{
+    if (Tracing(TraceArea::Start))
+        TraceStageReached(stage);
 }

@@ -1,5 +1,7 @@
 #include "platform/gdi/Font.h"
 
+#include "platform/core/Trace.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,6 +12,8 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -23,6 +27,23 @@ FT_Library Library()
         return FT_Init_FreeType(&made) == 0 ? made : nullptr;
     }();
     return library;
+}
+
+// The thread that loads fontconfig's configuration, joined by the first font or at the end.
+struct ConfigurationLoader {
+    std::once_flag started;
+    std::thread thread;
+    ~ConfigurationLoader() { Wait(); }
+    void Wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+ConfigurationLoader& Loader()
+{
+    static ConfigurationLoader loader;
+    return loader;
 }
 
 struct FontFile {
@@ -73,8 +94,17 @@ std::string Lower(const char* text)
 }
 }
 
+void Font::LoadConfigurationAhead()
+{
+    ConfigurationLoader& loader = Loader();
+    std::call_once(loader.started, [&loader] { loader.thread = std::thread([] { FcInit(); }); });
+}
+
 std::shared_ptr<Font> Font::Get(int height, int weight, bool italic, const char* face)
 {
+    // Nothing more is started once a font is asked for.
+    std::call_once(Loader().started, [] {});
+    Loader().Wait();
     using Key = std::tuple<std::string, int, int, bool>;
     static std::map<Key, std::shared_ptr<Font>> fonts;
     Key key{Lower(face), height, weight, italic};
@@ -86,6 +116,7 @@ std::shared_ptr<Font> Font::Get(int height, int weight, bool italic, const char*
     FontFile file;
     if (FindFontFile(std::get<0>(key), weight, italic, file))
         font->Open(file.path, file.index, file.embolden, height);
+    TraceStage("fonts ready (fontconfig)");
     if (!font->m_face) {
         font->m_height = height > 0 ? height : height < 0 ? -height : kDefaultHeight;
         font->m_ascent = font->m_height * 4 / 5;

@@ -26,6 +26,11 @@ struct Glyph {
 
 class Font {
 public:
+    // fontconfig reads its configuration and every font folder's cache when it is first asked,
+    // several milliseconds that the first text need not wait for: a thread reads them now, and
+    // the first Get waits for it. Later calls do nothing.
+    static void LoadConfigurationAhead();
+
     // Never null: a face that is not installed falls back to a sans face, and with no usable
     // face at all the font draws empty cells.
     static std::shared_ptr<Font> Get(int height, int weight, bool italic, const char* face);

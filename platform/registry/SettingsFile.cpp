@@ -2,6 +2,7 @@
 
 #include "platform/files/Descriptor.h"
 #include "platform/files/Temporaries.h"
+#include "platform/core/Trace.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -130,6 +131,7 @@ std::optional<RegistryText> ReadSettingsFile()
     mode_t mode = 0;
     if (ReadWholeFile(path, text, mode) == FileState::failed)
         return std::nullopt;
+    TraceStage("settings read");
     return RegistryText::Parse(text);
 }
 

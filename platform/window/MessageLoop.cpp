@@ -73,6 +73,7 @@ void PresentChanges()
     if (!changed.empty()) {
         const TraceClock::time_point begun = TraceStart(TraceArea::Present);
         TheBackend().Present(ScreenSurface(), changed);
+        TraceStage("first present");
         if (Tracing(TraceArea::Present)) {
             long long pixels = 0;
             for (const CRect& area : changed)

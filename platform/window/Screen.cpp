@@ -6,10 +6,28 @@
 #include "platform/window/WindowSystem.h"
 
 namespace {
+// The screen of code without an application, until a display gives its size: made only when
+// used, since touching a screen's fresh memory costs milliseconds at the start.
+constexpr int kDefaultWidth = 1024;
+constexpr int kDefaultHeight = 768;
+
+struct TheScreen {
+    Surface surface;
+    bool sized = false;
+};
+TheScreen& Unsized()
+{
+    static TheScreen screen;
+    return screen;
+}
 Surface& Screen()
 {
-    static Surface screen(1024, 768);
-    return screen;
+    TheScreen& screen = Unsized();
+    if (!screen.sized) {
+        screen.surface.Resize(kDefaultWidth, kDefaultHeight);
+        screen.sized = true;
+    }
+    return screen.surface;
 }
 int g_waitCursorDepth = 0;
 
@@ -27,6 +45,7 @@ Surface& ScreenUnderPopups() { return Screen(); }
 
 void ResizeScreen(int width, int height)
 {
+    Unsized().sized = true;
     Screen().Resize(width, height);
     if (ScreenWithOverlays())
         ComposeOverlays({CRect(0, 0, Screen().Width(), Screen().Height())});

@@ -1,5 +1,6 @@
 #include "platform/window/WindowSystem.h"
 
+#include "platform/gdi/Font.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Overlay.h"
 #include "platform/window/Screen.h"
@@ -48,6 +49,9 @@ void StartWindowSystem()
     if (state.started)
         return;
     Backend& backend = TheBackend();
+    // While the windows are made. Begun with the display's opening, it slows that down more
+    // than it gains.
+    Font::LoadConfigurationAhead();
     ResizeScreen(backend.ScreenWidth(), backend.ScreenHeight());
     state.started = true;
     WindowSystem::ResetCursor();

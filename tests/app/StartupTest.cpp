@@ -1,7 +1,11 @@
 // Start-up: the screen check, the first run, and the command-line words.
 #include "tests/support/app/AppTest.h"
 
+#include "platform/core/Trace.h"
 #include "platform/window/MessageBox.h"
+#include "tree/SelectionView.h"
+
+#include <cstdlib>
 
 namespace {
 struct WordsCase {
@@ -117,4 +121,28 @@ TEST_F(AppTest, FullScreenFromTheCommandLineTakesKeysAtOnce)
     ASSERT_EQ(Frame().m_bWindowed, 0);
     Key(VK_ESCAPE);
     EXPECT_EQ(Frame().m_bWindowed, 1);
+}
+
+// A folder named by its own path: the first picture is on the screen before the tree opens the
+// levels down to the folder, which it then selects, as at any start.
+TEST_F(AppTest, APathIsSelectedInTheTreeOnceItsPictureIsShown)
+{
+    WritePictures(3);
+    setenv("TAVILON_DEBUG", "start,tree", 1);
+    testing::internal::CaptureStderr();
+    const bool started = Start({"path", "$DIR"});
+    const std::string trace = testing::internal::GetCapturedStderr();
+    unsetenv("TAVILON_DEBUG");
+    StartTrace();
+    ASSERT_TRUE(started);
+    const std::size_t decoded = trace.find("tavilon: start: first picture decode done");
+    const std::size_t presented = trace.find("tavilon: start: first present");
+    const std::size_t homeOpened = trace.find(": " + home.path() + "\n");
+    ASSERT_NE(decoded, std::string::npos) << trace;
+    ASSERT_NE(homeOpened, std::string::npos) << trace;
+    EXPECT_LT(decoded, presented) << trace;
+    EXPECT_LT(presented, homeOpened) << trace;
+    EXPECT_EQ(Tree().m_pNamespace->GetTreePath(), "Home/Pics/");
+    EXPECT_EQ(Frame().m_strFolder, Folder().c_str());
+    EXPECT_EQ(Shown(), 1);
 }

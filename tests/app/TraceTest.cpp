@@ -15,6 +15,14 @@ const TraceCase kTrace[] = {
      {"tavilon: jobs: decode begun inline: ", "tavilon: jobs: decode finished in ", "tavilon: present: "},
      {"tavilon: tree: ", "tavilon: readahead: "}},
     {"all", {"tavilon: jobs: ", "tavilon: present: ", "tavilon: tree: filled with ", "tavilon: readahead: "}, {}},
+    // The stages of the start, with the milliseconds since the process began (the fonts are
+    // made once a process, here by the cases before).
+    {"start",
+     {"tavilon: start: settings read at ", "tavilon: start: tree's first listing at ",
+      "tavilon: start: first listing of the folder at ", "tavilon: start: first picture decode begun at ",
+      "tavilon: start: first picture decode done at ", "tavilon: start: first preview decode begun at ",
+      "tavilon: start: first present at ", "tavilon: start: start done at "},
+     {"tavilon: jobs: ", "tavilon: present: "}},
     {nullptr, {}, {"tavilon"}},
 };
 }

@@ -3,7 +3,10 @@
 #include "tests/support/app/AppTest.h"
 
 #include "picture/DecodeRunner.h"
+#include "platform/core/Trace.h"
 #include "tests/support/JpegWriter.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -84,5 +87,42 @@ TEST_F(PreviewThreads, TheSettingTurnsTheThreadsOff)
         EXPECT_EQ(Cells(), (std::vector<int>{0, 1, 2, 3, 4}));
         AppTest::TearDown();
     }
+}
+
+// The threads take the picture of a new list before its previews, which are asked for once
+// the picture is shown: at the start and for a folder clicked in the tree.
+TEST_F(PreviewThreads, ANewListDecodesItsPictureBeforeAnyPreview)
+{
+    WritePictures(40, 2 * W, 2 * H);
+    home.MakeDir("More");
+    for (int i = 0; i < 12; ++i)
+        WriteJpeg(home / ("More/m" + std::to_string(10 + i) + ".jpg"), 2 * W, 2 * H, JpegColor::Rgb,
+                  SolidRgb(0, 0, 255));
+    setenv("TAVILON_DEBUG", "start", 1);
+    for (const bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "a folder clicked in the tree" : "the start folder");
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(Start({"path", "$DIR"}, kStripWidth600));
+        if (clicked) {
+            Settle();
+            // A new start of the trace, as for the start itself.
+            StartTrace();
+            ClickThroughTree("Home/More/");
+        }
+        Settle();
+        const std::string trace = testing::internal::GetCapturedStderr();
+        const std::size_t pictureDone = trace.find("first picture decode done");
+        const std::size_t previewBegun = trace.find("first preview decode begun");
+        ASSERT_NE(pictureDone, std::string::npos) << trace;
+        ASSERT_NE(previewBegun, std::string::npos) << trace;
+        EXPECT_LT(pictureDone, previewBegun) << trace;
+        if (!clicked) {
+            EXPECT_EQ(Cells(), (std::vector<int>{0, 1, 2, 3, 4}));
+        }
+        Settle();
+        AppTest::TearDown();
+    }
+    unsetenv("TAVILON_DEBUG");
+    StartTrace();
 }
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 constexpr unsigned Bit(TraceArea area) { return static_cast<unsigned>(area); }
 constexpr unsigned kAll = Bit(TraceArea::Jobs) | Bit(TraceArea::ReadAhead) | Bit(TraceArea::Present) |
-                          Bit(TraceArea::Tree);
+                          Bit(TraceArea::Tree) | Bit(TraceArea::Start);
 
 struct ParseCase {
     const char* value;
@@ -16,6 +19,8 @@ constexpr ParseCase kParse[] = {
     {"", 0},
     {"jobs", Bit(TraceArea::Jobs)},
     {"tree", Bit(TraceArea::Tree)},
+    {"start", Bit(TraceArea::Start)},
+    {"start,jobs", Bit(TraceArea::Start) | Bit(TraceArea::Jobs)},
     {"jobs,present", Bit(TraceArea::Jobs) | Bit(TraceArea::Present)},
     {"readahead,tree,jobs", Bit(TraceArea::ReadAhead) | Bit(TraceArea::Tree) | Bit(TraceArea::Jobs)},
     {"all", kAll},
@@ -46,4 +51,26 @@ TEST(Trace, OneLineWithTheAreaPrefixEvenWhenCutShort)
     const std::string second = written.substr(first.size());
     EXPECT_EQ(second.rfind("tavilon: jobs: xxx", 0), 0u) << second.substr(0, 40);
     EXPECT_EQ(second.find('\n'), second.size() - 1);
+}
+
+// A stage is written the first time it is reached, with the milliseconds since the process
+// began; a new start writes its own.
+TEST(Trace, EachStageOnceAStart)
+{
+    setenv("TAVILON_DEBUG", "start", 1);
+    StartTrace();
+    testing::internal::CaptureStderr();
+    TraceStage("window created");
+    TraceStage("first present");
+    TraceStage("window created");
+    StartTrace();
+    TraceStage("first present");
+    const std::string written = testing::internal::GetCapturedStderr();
+    unsetenv("TAVILON_DEBUG");
+    StartTrace();
+    const std::string line = "tavilon: start: [a-z ]+ at [0-9]+\\.[0-9] ms\n";
+    EXPECT_TRUE(testing::internal::RE::FullMatch(written, line + line + line)) << written;
+    EXPECT_EQ(written.find("tavilon: start: window created at "), 0u) << written;
+    EXPECT_EQ(written.rfind("tavilon: start: window created at "), 0u) << written;
+    EXPECT_NE(written.find("tavilon: start: first present at "), written.rfind("tavilon: start: first present at "));
 }

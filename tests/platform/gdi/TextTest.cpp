@@ -1,3 +1,4 @@
+#include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,18 @@ TEST(Text, InvalidUtf8BytesAreDrawnAsLatin1)
             changed += surface.Pixel(x, 27) != PixelFromColor(kGround);
         EXPECT_GT(changed, 0) << broken;
     }
+}
+
+// Text asked for while a thread still loads fontconfig's configuration waits for it, and is the
+// text drawn once it is loaded; asking again loads nothing more.
+TEST(Text, TextAskedForWhileTheFontsLoadAheadIsTheSame)
+{
+    Font::LoadConfigurationAhead();
+    Surface first = Draw("Verdana", 14, FW_NORMAL, "1/30 : /home/pictures/p00.jpg");
+    Font::LoadConfigurationAhead();
+    EXPECT_TRUE(SamePixels(first, Draw("Verdana", 14, FW_NORMAL, "1/30 : /home/pictures/p00.jpg")));
+    EXPECT_TRUE(SamePixels(first, Draw("verdana", 14, FW_NORMAL, "1/30 : /home/pictures/p00.jpg")));
+    EXPECT_FALSE(SamePixels(first, Draw("Verdana", 14, FW_NORMAL, "")));
 }
 
 TEST(Text, AFaceNotInstalledFallsBackToASansFace)
