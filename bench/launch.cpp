@@ -4,7 +4,8 @@
 //   Launch  from the start to the first picture, on a folder of thirty 24-megapixel or 1080p
 //           photographs, of one 1080p photograph, or of 10,000 small ones, in the window and in
 //           full screen, on a bare X server and under a window manager (openbox), beside the
-//           minimal program showing the same first picture decoded at the same scale.
+//           minimal program started on the same folder, showing its first picture decoded at
+//           the same scale.
 //   Step    from a key (sent with XTest) to the other picture on the screen, both in the
 //           cache, beside the minimal program showing an area of the same size at a key, on
 //           an X server of its own.
@@ -140,32 +141,29 @@ struct ManySmall {
 };
 
 enum class Photos { Large, ScreenSized, OneScreenSized, ManySmall };
-struct PhotoFolder {
-    std::string path;
-    std::string first;
-};
-
 // 24 megapixels; 1080p, where the decode is short and the fixed cost of a start shows; one
 // 1080p photograph, where no read-ahead or preview follows; 10,000 small ones, where the
 // listing shows.
-PhotoFolder FolderOf(Photos photos)
+std::string FolderOf(Photos photos)
 {
     static const Folder large(6000, 4000);
     static const Folder screenSized(1920, 1080);
-    static const TempDir one;
-    static const std::string onePhoto = one.WriteFile("p00.jpg", CameraPhoto(1920, 1080));
+    static const struct One {
+        TempDir dir;
+        One() { dir.WriteFile("p00.jpg", CameraPhoto(1920, 1080)); }
+    } one;
     switch (photos) {
     case Photos::Large:
-        return {large.dir.path(), large.first};
+        return large.dir.path();
     case Photos::ScreenSized:
-        return {screenSized.dir.path(), screenSized.first};
+        return screenSized.dir.path();
     case Photos::OneScreenSized:
-        return {one.path(), onePhoto};
+        return one.dir.path();
     case Photos::ManySmall:
         break;
     }
     static const ManySmall many;
-    return {many.path, many.first};
+    return many.path;
 }
 
 void Launch(benchmark::State& state, bool fullScreen, Photos photos, bool windowManager)
@@ -174,7 +172,7 @@ void Launch(benchmark::State& state, bool fullScreen, Photos photos, bool window
         state.SkipWithError("Xvfb is not installed");
         return;
     }
-    const PhotoFolder folder = FolderOf(photos);
+    const std::string folder = FolderOf(photos);
     VirtualDisplay display(kWidth, kHeight);
     if (!display.Started()) {
         state.SkipWithError("Xvfb did not start");
@@ -186,7 +184,7 @@ void Launch(benchmark::State& state, bool fullScreen, Photos photos, bool window
     }
     TempDir config;
     WriteSettings(config);
-    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", folder.path};
+    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", folder};
     if (fullScreen) {
         tavilon.push_back("viewmode");
         tavilon.push_back("fullscreen");
@@ -196,7 +194,8 @@ void Launch(benchmark::State& state, bool fullScreen, Photos photos, bool window
     double referenceTotal = 0;
     for (auto _ : state) {
         const double ours = LaunchToPicture(display, tavilon, config, middle.x, middle.y);
-        referenceTotal += LaunchToPicture(display, {MINIMAL_VIEWER, folder.first}, config, middle.x, middle.y);
+        // Started on the folder, as ours is: it lists and sorts it first.
+        referenceTotal += LaunchToPicture(display, {MINIMAL_VIEWER, "folder", folder}, config, middle.x, middle.y);
         oursTotal += ours;
         state.SetIterationTime(ours / 1e3);
     }

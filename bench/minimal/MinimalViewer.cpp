@@ -4,15 +4,21 @@
 //                                    nearest neighbour and shows it until it is told to end; a
 //                                    key shows the next file the same way, after the last the
 //                                    first.
+//   MinimalViewer folder DIR         lists DIR, sorts the names of its JPEG files and shows the
+//                                    first as above: the least a viewer started on a folder does.
 //   MinimalViewer step WIDTH HEIGHT  at each key, copies the other of two pictures of that size
 //                                    into the middle of its window's surface and shows that area.
 #include <SDL.h>
+
+#include <dirent.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -73,6 +79,25 @@ void ShowPicture(SDL_Renderer* renderer, const SDL_Rect& bounds, const char* pat
     SDL_DestroyTexture(texture);
 }
 
+// The folder's JPEG files in the order of their names.
+std::vector<std::string> JpegFiles(const char* folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder);
+    if (!dir)
+        std::exit(1);
+    while (const dirent* entry = readdir(dir)) {
+        const char* dot = std::strrchr(entry->d_name, '.');
+        if (entry->d_name[0] != '.' && dot && (strcasecmp(dot, ".jpg") == 0 || strcasecmp(dot, ".jpeg") == 0))
+            names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (std::string& name : names)
+        name = std::string(folder) + "/" + name;
+    return names;
+}
+
 // Two pictures of the area's size, told apart by their colour in the middle.
 struct Step {
     SDL_Rect area;
@@ -98,6 +123,13 @@ int main(int argc, char** argv)
     const bool stepping = argc == 4 && std::strcmp(argv[1], "step") == 0;
     if (argc < 2)
         return 2;
+    std::vector<std::string> files;
+    if (argc == 3 && std::strcmp(argv[1], "folder") == 0)
+        files = JpegFiles(argv[2]);
+    else
+        files.assign(argv + 1, argv + argc);
+    if (files.empty())
+        return 1;
     std::signal(SIGTERM, End);
     // Tavilon's choices: the processor draws and the X server takes the window's own surface,
     // where SDL would otherwise start a GL rasteriser to show it through a texture.
@@ -111,7 +143,7 @@ int main(int argc, char** argv)
     SDL_Window* window = SDL_CreateWindow("minimal", bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS);
     Step step;
     SDL_Renderer* renderer = nullptr;
-    int file = 1;
+    std::size_t file = 0;
     if (stepping) {
         const int w = std::clamp(std::atoi(argv[2]), 1, bounds.w);
         const int h = std::clamp(std::atoi(argv[3]), 1, bounds.h);
@@ -121,7 +153,7 @@ int main(int argc, char** argv)
         step.Next(window);
     } else {
         renderer = SDL_CreateRenderer(window, -1, 0);
-        ShowPicture(renderer, bounds, argv[file]);
+        ShowPicture(renderer, bounds, files[file].c_str());
     }
     while (!g_end) {
         SDL_Event event;
@@ -132,8 +164,8 @@ int main(int argc, char** argv)
         if (stepping && event.type == SDL_KEYDOWN) {
             step.Next(window);
         } else if (event.type == SDL_KEYDOWN) {
-            file = file + 1 < argc ? file + 1 : 1;
-            ShowPicture(renderer, bounds, argv[file]);
+            file = (file + 1) % files.size();
+            ShowPicture(renderer, bounds, files[file].c_str());
         }
     }
     SDL_Quit();
