@@ -148,7 +148,8 @@ private:
             const auto code = static_cast<std::int32_t>(word >> (16 - length));
             if (code <= m_maxCode[static_cast<std::size_t>(length)])
                 return length << 8 |
-                       m_values[static_cast<std::size_t>(m_valueOffset[static_cast<std::size_t>(length)] + code)];
+                       m_values[static_cast<std::size_t>(m_valueOffset[static_cast<std::size_t>(length)]) +
+                                static_cast<std::size_t>(code)];
         }
         return -1;
     }
