@@ -193,6 +193,14 @@ public:
     std::size_t Components() const { return m_dcCodes.size(); }
     const HuffmanTable& DcTableOf(std::size_t component) const { return *m_dcCodes[component]; }
 
+    struct Block {
+        const HuffmanTable* dc;
+        const HuffmanTable* ac;
+        int component;
+    };
+    // Of one MCU, in order.
+    std::span<const Block> McuBlocks() const { return m_blocks; }
+
     // One MCU from an MCU's start: Done at the next MCU's start, End when it runs past the data.
     McuStep Walk(ScanBits& at, DcValues& dc) const
     {
@@ -221,12 +229,6 @@ public:
     McuStep Walk(ScanBits& bits, DcValues& dc, std::span<DcField, 4> fields) const;
 
 private:
-    struct Block {
-        const HuffmanTable* dc;
-        const HuffmanTable* ac;
-        int component;
-    };
-
     static int Difference(ScanBits& bits, int category)
     {
         if (!category)

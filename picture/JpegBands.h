@@ -24,6 +24,8 @@ struct McuRows {
 struct JpegBand {
     McuRows rows;
     std::vector<BYTE> jpeg;
+    // MCU rows at the top of the JPEG before the picture's, decoded only to be thrown away.
+    int leadingRows = 0;
 };
 
 // For a scan with restart markers: bands that begin where an interval begins. Nothing when a
