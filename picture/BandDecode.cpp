@@ -93,6 +93,7 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeBands(const Session& session, 
         return BandOutcome::Whole;
     // Each band is decoded with the rows its edge rows are made from.
     std::vector<McuRows> asked;
+    asked.reserve(kept.size());
     for (const McuRows& rows : kept)
         asked.push_back({std::max(rows.first - overlap, 0), std::min(rows.end + overlap, layout.mcuRows)});
     if (layout.restartInterval > 0) {

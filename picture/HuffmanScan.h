@@ -146,9 +146,10 @@ private:
     {
         for (int length = FastBits + 1; length <= 16; ++length) {
             const auto code = static_cast<std::int32_t>(word >> (16 - length));
-            if (code <= m_maxCode[static_cast<std::size_t>(length)])
-                return length << 8 |
-                       m_values[static_cast<std::size_t>(m_valueOffset[static_cast<std::size_t>(length)] + code)];
+            if (code <= m_maxCode[static_cast<std::size_t>(length)]) {
+                const std::int32_t at = m_valueOffset[static_cast<std::size_t>(length)] + code;
+                return length << 8 | m_values[static_cast<std::size_t>(at)];
+            }
         }
         return -1;
     }

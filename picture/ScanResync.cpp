@@ -268,6 +268,12 @@ private:
     int m_count = 0;
 };
 
+// The bits a DC difference takes after its code.
+int CategoryOf(std::int64_t value)
+{
+    return static_cast<int>(std::bit_width(static_cast<std::uint64_t>(value < 0 ? -value : value)));
+}
+
 // The DC differences that step a prediction from 0 to target in count blocks, each of a
 // category the table codes: the largest steps first; a gap below the smallest step is crossed
 // by one step past it and one back. The blocks left keep the prediction with 0, or else with
@@ -285,7 +291,7 @@ std::optional<std::vector<int>> DcSteps(const HuffmanTable& table, std::int64_t 
         if (!smallest || steps.size() == count)
             return std::nullopt;
         const std::int64_t magnitude = left < 0 ? -left : left;
-        int category = std::min(largest, static_cast<int>(std::bit_width(static_cast<std::uint64_t>(magnitude))));
+        int category = std::min(largest, CategoryOf(left));
         while (category >= smallest && !table.CodeOf(category).length)
             --category;
         const std::int64_t step = category >= smallest ? std::min<std::int64_t>(magnitude, (1 << category) - 1)
@@ -314,8 +320,7 @@ std::optional<std::vector<int>> DcSteps(const HuffmanTable& table, std::int64_t 
 
 void PutDc(CodedWriter& writer, const HuffmanTable& table, std::int64_t value)
 {
-    const std::int64_t magnitude = value < 0 ? -value : value;
-    const int category = magnitude ? static_cast<int>(std::bit_width(static_cast<std::uint64_t>(magnitude))) : 0;
+    const int category = CategoryOf(value);
     const HuffmanCode code = table.CodeOf(category);
     writer.Put(code.bits, code.length);
     if (category)
@@ -368,10 +373,8 @@ std::optional<JpegBand> MakeBand(const HuffmanScan& scan, const JpegLayout& layo
         return std::nullopt;
     JpegBand band{rows, {}, 0};
     for (std::size_t c = 0; c < scan.Components(); ++c) {
-        const std::int64_t value = first.dc[c] + fields[c].difference;
-        const std::int64_t magnitude = value < 0 ? -value : value;
-        if (magnitude >> 11 ||
-            !scan.DcTableOf(c).CodeOf(magnitude ? std::bit_width(static_cast<std::uint64_t>(magnitude)) : 0).length)
+        const int category = CategoryOf(first.dc[c] + fields[c].difference);
+        if (category > 11 || !scan.DcTableOf(c).CodeOf(category).length)
             band.leadingRows = 1;
     }
     const int height = std::min(rows.end * layout.mcuHeight, layout.height) - rows.first * layout.mcuHeight;
