@@ -33,7 +33,7 @@ struct FileKind {
     // In MCUs; -1: one row of MCUs; 0: none, so that the scan is split where it falls into step.
     int restartInterval;
     const char* profile;  // for the managed decodes; "" : the picture is untagged
-    // Huffman tables made for the picture, on colours that grow slowly down it: their DC
+    // Huffman tables made for the picture, on colours that grow down it in small steps: their DC
     // values outgrow what the tables code for the differences.
     bool optimize;
 };
@@ -60,7 +60,7 @@ JpegRow Slopes(JpegColor color, int height)
         for (int x = 0; x < count; ++x)
             for (int c = 0; c < components; ++c)
                 row[x * components + c] = static_cast<std::uint8_t>(
-                    (c % 2 ? 200 - y * 80 / height : 50 + y * 80 / height) + (x * 7 + y * 3 + c) % 5);
+                    (c % 2 ? 210 - y * 160 / height : 40 + y * 160 / height) + (x * 7 + y * 3 + c) % 5);
     };
 }
 
