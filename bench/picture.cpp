@@ -301,21 +301,27 @@ void PeakMemoryHuge(benchmark::State& state)
 }
 BENCHMARK(PeakMemoryHuge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The photos again with a restart marker after every row of MCUs, and one just over the least
-// size decoded in bands.
+// The photos again with a restart marker after every row of MCUs, and without markers with
+// Huffman tables made for them; and one just over the least size decoded in bands.
 struct BandFiles {
     TempDir dir;
     std::string restarts[kPhotoSizes];
+    std::string optimised[kPhotoSizes];
     std::string small;
 
     BandFiles()
     {
         for (PhotoSize size : {k24MP, k96MP}) {
+            const std::string name = std::to_string(kPhotoWidth[size]);
+            const JpegRow fill = PhotoLike(kPhotoWidth[size], kPhotoHeight[size]);
             JpegOptions options{94};
             options.restartInterval = (kPhotoWidth[size] + 15) / 16;
-            restarts[size] = dir.WriteFile(std::to_string(kPhotoWidth[size]) + "-restarts.jpg",
-                                           EncodeJpeg(kPhotoWidth[size], kPhotoHeight[size], JpegColor::Rgb,
-                                                      PhotoLike(kPhotoWidth[size], kPhotoHeight[size]), options));
+            restarts[size] = dir.WriteFile(name + "-restarts.jpg", EncodeJpeg(kPhotoWidth[size], kPhotoHeight[size],
+                                                                              JpegColor::Rgb, fill, options));
+            JpegOptions tables{94};
+            tables.optimize = true;
+            optimised[size] = dir.WriteFile(name + "-optimised.jpg", EncodeJpeg(kPhotoWidth[size], kPhotoHeight[size],
+                                                                                JpegColor::Rgb, fill, tables));
         }
         JpegOptions options{94};
         options.restartInterval = (1280 + 15) / 16;
@@ -353,9 +359,13 @@ RunPieces ThreadsRun(int threads)
 // 0: as many as the machine has cores, at most 8, each band on its own; -1: as many bands, one
 // after the other, as when the decoding threads are all busy; 1 and 2: a machine of one core
 // (whose decoder makes no bands) and of two.
-void DecodeInBands(benchmark::State& state, PhotoSize size, bool restarts, int threads)
+enum class BandFile { Restarts, NoRestarts, Optimised };
+
+void DecodeInBands(benchmark::State& state, PhotoSize size, BandFile kind, int threads)
 {
-    const std::string& path = restarts ? TheBandFiles().restarts[size] : TheFiles().photo[size][0];
+    const std::string& path = kind == BandFile::Restarts    ? TheBandFiles().restarts[size]
+                              : kind == BandFile::Optimised ? TheBandFiles().optimised[size]
+                                                            : TheFiles().photo[size][0];
     View view(1580, 960);
     CPicture picture;
     ReadyForView(picture, view);
@@ -383,17 +393,31 @@ void DecodeInBands(benchmark::State& state, PhotoSize size, bool restarts, int t
     state.counters["threads"] = threads;
     state.counters["bands"] = decoder.Bands();
 }
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts, k96MP, true, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_no_restarts, k96MP, false, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 24MP_restarts, k24MP, true, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 24MP_no_restarts, k24MP, false, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_threads_busy, k96MP, true, -1)
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts, k96MP, BandFile::Restarts, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_one_core, k96MP, true, 1)
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_no_restarts, k96MP, BandFile::NoRestarts, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_two_threads, k96MP, true, 2)
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_optimised, k96MP, BandFile::Optimised, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 24MP_restarts, k24MP, BandFile::Restarts, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 24MP_no_restarts, k24MP, BandFile::NoRestarts, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 24MP_optimised, k24MP, BandFile::Optimised, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_threads_busy, k96MP, BandFile::Restarts, -1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_one_core, k96MP, BandFile::Restarts, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_two_threads, k96MP, BandFile::Restarts, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

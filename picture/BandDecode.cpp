@@ -111,8 +111,9 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeBands(const Session& session, 
     (*request.run)(static_cast<int>(kept.size()), [&](int i) {
         const std::size_t band = static_cast<std::size_t>(i);
         const UINT keepEnd = band + 1 == kept.size() ? session.height : kept[band].end * rowsPerMcu;
-        if (!DecodeBand(session, m_Bands[band].jpeg, m_Bands[band].rows.first * rowsPerMcu,
-                        kept[band].first * rowsPerMcu, keepEnd, stop))
+        // The band's leading rows come before its own and are thrown away with its overlap.
+        const UINT top = static_cast<UINT>(m_Bands[band].rows.first - m_Bands[band].leadingRows) * rowsPerMcu;
+        if (!DecodeBand(session, m_Bands[band].jpeg, top, kept[band].first * rowsPerMcu, keepEnd, stop))
             stop = true;
     });
     if (Abandoned(request))

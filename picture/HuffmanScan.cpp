@@ -108,7 +108,7 @@ std::optional<HuffmanScan> HuffmanScan::Read(std::span<const BYTE> file, const J
     scan.m_tables.reserve(8);
     std::array<const HuffmanTable*, 8> made{};  // DC tables, then AC tables, by number
     auto tableOf = [&](int number, bool ac) -> const HuffmanTable* {
-        const HuffmanTable*& table = made[static_cast<std::size_t>(number) + (ac ? 4U : 0U)];
+        const HuffmanTable*& table = made[static_cast<std::size_t>(number) + (ac ? 4 : 0)];
         const std::optional<JpegHuffmanTable>& given = (ac ? layout.acTables
                                                            : layout.dcTables)[static_cast<std::size_t>(number)];
         if (!table && given) {

@@ -146,10 +146,10 @@ private:
     {
         for (int length = FastBits + 1; length <= 16; ++length) {
             const auto code = static_cast<std::int32_t>(word >> (16 - length));
-            if (code <= m_maxCode[static_cast<std::size_t>(length)])
-                return length << 8 |
-                       m_values[static_cast<std::size_t>(m_valueOffset[static_cast<std::size_t>(length)]) +
-                                static_cast<std::size_t>(code)];
+            if (code <= m_maxCode[static_cast<std::size_t>(length)]) {
+                const std::int32_t at = m_valueOffset[static_cast<std::size_t>(length)] + code;
+                return length << 8 | m_values[static_cast<std::size_t>(at)];
+            }
         }
         return -1;
     }
@@ -194,6 +194,14 @@ public:
     std::size_t Components() const { return m_dcCodes.size(); }
     const HuffmanTable& DcTableOf(std::size_t component) const { return *m_dcCodes[component]; }
 
+    struct Block {
+        const HuffmanTable* dc;
+        const HuffmanTable* ac;
+        int component;
+    };
+    // Of one MCU, in order.
+    std::span<const Block> McuBlocks() const { return m_blocks; }
+
     // One MCU from an MCU's start: Done at the next MCU's start, End when it runs past the data.
     McuStep Walk(ScanBits& at, DcValues& dc) const
     {
@@ -222,12 +230,6 @@ public:
     McuStep Walk(ScanBits& bits, DcValues& dc, std::span<DcField, 4> fields) const;
 
 private:
-    struct Block {
-        const HuffmanTable* dc;
-        const HuffmanTable* ac;
-        int component;
-    };
-
     static int Difference(ScanBits& bits, int category)
     {
         if (!category)

@@ -110,6 +110,7 @@ bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
             const int height = std::min(rows.end * layout.mcuHeight, layout.height) - rows.first * layout.mcuHeight;
             JpegBand& band = split[static_cast<std::size_t>(i)];
             band.rows = rows;
+            band.leadingRows = 0;
             const std::vector<BYTE> start = JpegBandHeader(layout, height, layout.restartInterval);
             band.jpeg.assign(start.begin(), start.end());
             const std::size_t header = start.size();

@@ -20,10 +20,13 @@ struct McuRows {
 };
 
 // A JPEG of its own that holds the picture's MCU rows [rows.first, rows.end): decoded, its
-// rows are the picture's, but for the rows whose upsampling looks past the band's edges.
+// rows after the leading ones are the picture's, but for the rows whose upsampling looks past
+// the band's edges.
 struct JpegBand {
     McuRows rows;
     std::vector<BYTE> jpeg;
+    // MCU rows at the top of the JPEG that are not the picture's, decoded only to be thrown away.
+    int leadingRows = 0;
 };
 
 // For a scan with restart markers: bands that begin where an interval begins. Nothing when a
@@ -37,7 +40,9 @@ bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
                            const RunPieces& run, std::vector<JpegBand>& split);
 
 // For a scan without restart markers: bands that begin at any MCU row, found without decoding
-// the scan from its start on one thread. Nothing when the scan is not all there, its codes do
-// not all decode, or a band's start cannot be confirmed.
+// the scan from its start on one thread. A band whose DC values at its start the tables
+// cannot code begins with a leading row that steps there. Nothing when the scan is not all
+// there, its codes do not all decode, a band's start cannot be confirmed, or a row is too
+// short for the steps.
 std::optional<std::vector<JpegBand>> SplitByResync(std::span<const BYTE> file, const JpegLayout& layout,
                                                    std::span<const McuRows> bands, const RunPieces& run);

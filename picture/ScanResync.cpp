@@ -268,39 +268,136 @@ private:
     int m_count = 0;
 };
 
+// The bits a DC difference takes after its code.
+int CategoryOf(std::int64_t value)
+{
+    return static_cast<int>(std::bit_width(static_cast<std::uint64_t>(value < 0 ? -value : value)));
+}
+
+// The DC differences that step a prediction from 0 to target in count blocks, each of a
+// category the table codes: the largest steps first; a gap below the smallest step is crossed
+// by one step past it and one back. The blocks left keep the prediction with 0, or else with
+// steps up and down. Nothing when count blocks are too few.
+std::optional<std::vector<int>> DcSteps(const HuffmanTable& table, std::int64_t target, std::size_t count)
+{
+    int smallest = 0, largest = 0;
+    for (int category = 11; category >= 1; --category)
+        if (table.CodeOf(category).length) {
+            smallest = category;
+            largest = std::max(largest, category);
+        }
+    std::vector<int> steps;
+    for (std::int64_t left = target; left;) {
+        if (!smallest || steps.size() == count)
+            return std::nullopt;
+        const std::int64_t magnitude = left < 0 ? -left : left;
+        int category = std::min(largest, CategoryOf(left));
+        while (category >= smallest && !table.CodeOf(category).length)
+            --category;
+        const std::int64_t step = category >= smallest ? std::min<std::int64_t>(magnitude, (1 << category) - 1)
+                                                       : magnitude + (1 << (smallest - 1));
+        steps.push_back(static_cast<int>(left < 0 ? -step : step));
+        left -= steps.back();
+    }
+    if (table.CodeOf(0).length) {
+        steps.resize(count, 0);
+        return steps;
+    }
+    // Without 0, an odd number of blocks left needs three steps that come back: the smallest
+    // and a larger step up, both down.
+    if (!smallest)
+        return std::nullopt;
+    const int low = 1 << (smallest - 1), high = 1 << (largest - 1);
+    if ((count - steps.size()) % 2) {
+        if (largest == smallest || count - steps.size() < 3)
+            return std::nullopt;
+        steps.insert(steps.end(), {high + low, -high, -low});
+    }
+    while (steps.size() < count)
+        steps.insert(steps.end(), {low, -low});
+    return steps;
+}
+
+void PutDc(CodedWriter& writer, const HuffmanTable& table, std::int64_t value)
+{
+    const int category = CategoryOf(value);
+    const HuffmanCode code = table.CodeOf(category);
+    writer.Put(code.bits, code.length);
+    if (category)
+        writer.Put(static_cast<std::uint32_t>(value < 0 ? value - 1 : value) & ((1u << category) - 1), category);
+}
+
+// One MCU row of blocks with no AC that brings each component's DC prediction from 0 to its
+// value at the band's start, so that the band's bits follow as they are. Nothing when a
+// table cannot code the steps within the row.
+bool PutLeadingRow(CodedWriter& writer, const HuffmanScan& scan, const JpegLayout& layout, const DcValues& start)
+{
+    const std::span<const HuffmanScan::Block> blocks = scan.McuBlocks();
+    std::vector<std::vector<int>> steps(scan.Components());
+    std::vector<HuffmanCode> ends(scan.Components());
+    for (std::size_t c = 0; c < steps.size(); ++c) {
+        const auto inMcu = static_cast<std::size_t>(
+            std::count_if(blocks.begin(), blocks.end(),
+                          [&](const HuffmanScan::Block& b) { return b.component == static_cast<int>(c); }));
+        std::optional<std::vector<int>> found = DcSteps(scan.DcTableOf(c), start[c],
+                                                        inMcu * static_cast<std::size_t>(layout.mcusPerRow));
+        if (!found)
+            return false;
+        steps[c] = std::move(*found);
+    }
+    for (const HuffmanScan::Block& block : blocks) {
+        ends[static_cast<std::size_t>(block.component)] = block.ac->CodeOf(0x00);
+        if (!ends[static_cast<std::size_t>(block.component)].length)
+            return false;
+    }
+    std::vector<std::size_t> next(scan.Components());
+    for (int mcu = 0; mcu < layout.mcusPerRow; ++mcu)
+        for (const HuffmanScan::Block& block : blocks) {
+            const auto c = static_cast<std::size_t>(block.component);
+            PutDc(writer, *block.dc, steps[c][next[c]++]);
+            writer.Put(ends[c].bits, ends[c].length);
+        }
+    return true;
+}
+
 // The band's first MCU starts the decoder's DC predictions at 0: the first block of each
-// component is given its whole DC value instead of its difference, in the same table.
-std::optional<std::vector<BYTE>> BandData(const HuffmanScan& scan, const Checkpoint& first, std::uint64_t end,
-                                          std::vector<BYTE> out)
+// component is given its whole DC value instead of its difference, in the same table. Where
+// the table has no code for it, a leading row steps the predictions there instead.
+std::optional<JpegBand> MakeBand(const HuffmanScan& scan, const JpegLayout& layout, McuRows rows,
+                                 const Checkpoint& first, std::uint64_t end)
 {
     ScanBits bits = scan.BitsAt(first.bit);
     DcValues dc = first.dc;
     std::array<DcField, 4> fields{};
     if (scan.Walk(bits, dc, fields) != McuStep::Done)
         return std::nullopt;
-    out.reserve(out.size() + (end - first.bit) / 8 * 101 / 100 + 16);
-    CodedWriter writer(out);
-    std::uint64_t copied = first.bit;
+    JpegBand band{rows, {}, 0};
     for (std::size_t c = 0; c < scan.Components(); ++c) {
-        const std::int64_t value = first.dc[c] + fields[c].difference;
-        const std::int64_t magnitude = value < 0 ? -value : value;
-        const int category = magnitude ? std::bit_width(static_cast<std::uint64_t>(magnitude)) : 0;
-        if (category > 11)
-            return std::nullopt;
-        const HuffmanCode code = scan.DcTableOf(c).CodeOf(category);
-        if (!code.length)
-            return std::nullopt;
-        writer.Copy(scan, copied, fields[c].from);
-        writer.Put(code.bits, code.length);
-        if (category)
-            writer.Put(static_cast<std::uint32_t>(value < 0 ? value - 1 : value) & ((1u << category) - 1), category);
-        copied = fields[c].to;
+        const int category = CategoryOf(first.dc[c] + fields[c].difference);
+        if (category > 11 || !scan.DcTableOf(c).CodeOf(category).length)
+            band.leadingRows = 1;
     }
-    writer.Copy(scan, copied, end);
+    const int height = std::min(rows.end * layout.mcuHeight, layout.height) - rows.first * layout.mcuHeight;
+    band.jpeg = JpegBandHeader(layout, height + band.leadingRows * layout.mcuHeight, 0);
+    band.jpeg.reserve(band.jpeg.size() + (end - first.bit) / 8 * 101 / 100 + 16);
+    CodedWriter writer(band.jpeg);
+    if (band.leadingRows) {
+        if (!PutLeadingRow(writer, scan, layout, first.dc))
+            return std::nullopt;
+        writer.Copy(scan, first.bit, end);
+    } else {
+        std::uint64_t copied = first.bit;
+        for (std::size_t c = 0; c < scan.Components(); ++c) {
+            writer.Copy(scan, copied, fields[c].from);
+            PutDc(writer, scan.DcTableOf(c), first.dc[c] + fields[c].difference);
+            copied = fields[c].to;
+        }
+        writer.Copy(scan, copied, end);
+    }
     writer.Finish();
-    out.push_back(0xFF);
-    out.push_back(0xD9);
-    return out;
+    band.jpeg.push_back(0xFF);
+    band.jpeg.push_back(0xD9);
+    return band;
 }
 
 bool Sorted(std::span<const McuRows> bands, const JpegLayout& layout)
@@ -350,10 +447,7 @@ std::optional<std::vector<JpegBand>> SplitByResyncInPieces(std::span<const BYTE>
         const std::optional<Checkpoint> end = StateAt(*scan, *chain, std::int64_t{rows.end} * layout.mcusPerRow);
         if (!first || !end)
             return;
-        const int height = std::min(rows.end * layout.mcuHeight, layout.height) - rows.first * layout.mcuHeight;
-        std::optional<std::vector<BYTE>> jpeg = BandData(*scan, *first, end->bit, JpegBandHeader(layout, height, 0));
-        if (jpeg)
-            made[static_cast<std::size_t>(i)] = JpegBand{rows, std::move(*jpeg)};
+        made[static_cast<std::size_t>(i)] = MakeBand(*scan, layout, rows, *first, end->bit);
     });
     std::vector<JpegBand> split;
     for (std::optional<JpegBand>& band : made) {

@@ -1,5 +1,6 @@
 // Splits arbitrary bytes that read as a sequential JPEG into bands: no input crashes the split,
-// and every band it gives decodes to the library's rows of the whole file.
+// and every band it gives decodes, past its leading row if it has one, to the library's rows
+// of the whole file.
 #include "picture/ScanResync.h"
 #include "tests/support/BandCheck.h"
 
@@ -47,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!whole)
         return 0;
     for (const JpegBand& band : *split) {
+        // A band at the top needs none: its predictions start at 0 as the file's do.
+        if (band.leadingRows < 0 || band.leadingRows > (band.rows.first ? 1 : 0)) {
+            std::fprintf(stderr, "rows %d to %d: %d leading rows\n", band.rows.first, band.rows.end, band.leadingRows);
+            std::abort();
+        }
         const std::string mismatch = BandMismatch(*whole, *layout, band);
         if (!mismatch.empty()) {
             std::fprintf(stderr, "%d pieces, %s\n", pieces, mismatch.c_str());

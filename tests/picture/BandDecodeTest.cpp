@@ -33,6 +33,9 @@ struct FileKind {
     // In MCUs; -1: one row of MCUs; 0: none, so that the scan is split where it falls into step.
     int restartInterval;
     const char* profile;  // for the managed decodes; "" : the picture is untagged
+    // Huffman tables made for the picture, on colours that grow down it in small steps: their DC
+    // values outgrow what the tables code for the differences.
+    bool optimize;
 };
 
 // Grain and gradients in every component, as a photograph has them.
@@ -49,34 +52,60 @@ JpegRow Fill(JpegColor color, int width, int height)
     };
 }
 
+// Flat colours, each growing or fading down the picture, with a little grain.
+JpegRow Slopes(JpegColor color, int height)
+{
+    const int components = color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4;
+    return [=](std::uint8_t* row, int y, int count) {
+        for (int x = 0; x < count; ++x)
+            for (int c = 0; c < components; ++c)
+                row[x * components + c] = static_cast<std::uint8_t>(
+                    (c % 2 ? 210 - y * 160 / height : 40 + y * 160 / height) + (x * 7 + y * 3 + c) % 5);
+    };
+}
+
 std::string Encode(const FileKind& kind)
 {
     JpegOptions options;
     options.sampling = kind.sampling;
+    options.optimize = kind.optimize;
     const int mcuWidth = kind.sampling == JpegSampling::S411                                          ? 32
                          : kind.sampling == JpegSampling::S422 || kind.sampling == JpegSampling::S420 ? 16
                                                                                                       : 8;
     options.restartInterval = kind.restartInterval < 0 ? (kind.width + mcuWidth - 1) / mcuWidth : kind.restartInterval;
-    return EncodeJpeg(kind.width, kind.height, kind.color, Fill(kind.color, kind.width, kind.height), options);
+    return EncodeJpeg(kind.width, kind.height, kind.color,
+                      kind.optimize ? Slopes(kind.color, kind.height) : Fill(kind.color, kind.width, kind.height),
+                      options);
 }
 
 const FileKind Kinds[] = {
-    {"444", JpegColor::Rgb, JpegSampling::S444, 250, 190, -1, "colord/AdobeRGB1998.icc"},
-    {"422", JpegColor::Rgb, JpegSampling::S422, 250, 190, -1, "colord/SwappedRedAndGreen.icc"},
-    {"420", JpegColor::Rgb, JpegSampling::S420, 250, 190, -1, "colord/AdobeRGB1998.icc"},
-    {"440", JpegColor::Rgb, JpegSampling::S440, 250, 190, -1, ""},
-    {"411", JpegColor::Rgb, JpegSampling::S411, 250, 190, -1, ""},
-    {"gray", JpegColor::Gray, JpegSampling::Default, 250, 190, -1, ""},
-    {"cmyk", JpegColor::Cmyk, JpegSampling::Default, 250, 190, -1, "ghostscript/default_cmyk.icc"},
-    {"ycck", JpegColor::Ycck, JpegSampling::S420, 250, 190, -1, "ghostscript/default_cmyk.icc"},
+    {"444", JpegColor::Rgb, JpegSampling::S444, 250, 190, -1, "colord/AdobeRGB1998.icc", false},
+    {"422", JpegColor::Rgb, JpegSampling::S422, 250, 190, -1, "colord/SwappedRedAndGreen.icc", false},
+    {"420", JpegColor::Rgb, JpegSampling::S420, 250, 190, -1, "colord/AdobeRGB1998.icc", false},
+    {"440", JpegColor::Rgb, JpegSampling::S440, 250, 190, -1, "", false},
+    {"411", JpegColor::Rgb, JpegSampling::S411, 250, 190, -1, "", false},
+    {"gray", JpegColor::Gray, JpegSampling::Default, 250, 190, -1, "", false},
+    {"cmyk", JpegColor::Cmyk, JpegSampling::Default, 250, 190, -1, "ghostscript/default_cmyk.icc", false},
+    {"ycck", JpegColor::Ycck, JpegSampling::S420, 250, 190, -1, "ghostscript/default_cmyk.icc", false},
     // Intervals of 5 MCUs in rows of 16: only every fifth row begins an interval.
-    {"420, intervals across rows", JpegColor::Rgb, JpegSampling::S420, 250, 400, 5, ""},
+    {"420, intervals across rows", JpegColor::Rgb, JpegSampling::S420, 250, 400, 5, "", false},
     // An interval of two rows.
-    {"444, intervals of two rows", JpegColor::Rgb, JpegSampling::S444, 250, 190, 64, ""},
-    {"420 without markers", JpegColor::Rgb, JpegSampling::S420, 250, 190, 0, "colord/AdobeRGB1998.icc"},
-    {"411 without markers", JpegColor::Rgb, JpegSampling::S411, 250, 190, 0, ""},
-    {"gray without markers", JpegColor::Gray, JpegSampling::Default, 250, 190, 0, ""},
-    {"ycck without markers", JpegColor::Ycck, JpegSampling::S420, 250, 190, 0, "ghostscript/default_cmyk.icc"},
+    {"444, intervals of two rows", JpegColor::Rgb, JpegSampling::S444, 250, 190, 64, "", false},
+    {"420 without markers", JpegColor::Rgb, JpegSampling::S420, 250, 190, 0, "colord/AdobeRGB1998.icc", false},
+    {"411 without markers", JpegColor::Rgb, JpegSampling::S411, 250, 190, 0, "", false},
+    {"gray without markers", JpegColor::Gray, JpegSampling::Default, 250, 190, 0, "", false},
+    {"ycck without markers", JpegColor::Ycck, JpegSampling::S420, 250, 190, 0, "ghostscript/default_cmyk.icc", false},
+    {"444 optimised", JpegColor::Rgb, JpegSampling::S444, 250, 190, 0, "colord/AdobeRGB1998.icc", true},
+    {"422 optimised", JpegColor::Rgb, JpegSampling::S422, 250, 190, 0, "", true},
+    {"420 optimised", JpegColor::Rgb, JpegSampling::S420, 250, 190, 0, "colord/AdobeRGB1998.icc", true},
+    {"440 optimised", JpegColor::Rgb, JpegSampling::S440, 250, 190, 0, "", true},
+    {"411 optimised", JpegColor::Rgb, JpegSampling::S411, 500, 190, 0, "", true},
+    {"gray optimised", JpegColor::Gray, JpegSampling::Default, 250, 190, 0, "", true},
+    {"cmyk optimised", JpegColor::Cmyk, JpegSampling::Default, 250, 190, 0, "ghostscript/default_cmyk.icc", true},
+    {"ycck optimised", JpegColor::Ycck, JpegSampling::S420, 250, 190, 0, "ghostscript/default_cmyk.icc", true},
+    // Bands that begin at the second MCU row, the first being their overlap or not.
+    {"444 optimised, five rows", JpegColor::Rgb, JpegSampling::S444, 250, 40, 0, "", true},
+    {"420 optimised, three rows", JpegColor::Rgb, JpegSampling::S420, 250, 48, 0, "", true},
 };
 
 struct Decoded {

@@ -91,16 +91,41 @@ Picture Make(int width, int height, JpegColor color, const JpegRow& fill, const 
     return picture;
 }
 
-void ExpectBands(const Picture& picture, const std::optional<std::vector<JpegBand>>& split,
-                 std::span<const McuRows> bands)
+// The number of bands with a leading row.
+int ExpectBands(const Picture& picture, const std::optional<std::vector<JpegBand>>& split,
+                std::span<const McuRows> bands)
 {
-    ASSERT_TRUE(split);
-    ASSERT_EQ(split->size(), bands.size());
+    EXPECT_TRUE(split);
+    if (!split)
+        return 0;
+    EXPECT_EQ(split->size(), bands.size());
+    if (split->size() != bands.size())
+        return 0;
+    int leading = 0;
     for (std::size_t i = 0; i < bands.size(); ++i) {
+        leading += (*split)[i].leadingRows;
         EXPECT_EQ((*split)[i].rows.first, bands[i].first);
         EXPECT_EQ((*split)[i].rows.end, bands[i].end);
         EXPECT_EQ(BandMismatch(picture.whole, picture.layout, (*split)[i]), "");
     }
+    return leading;
+}
+
+// A photo, a photo with random patches, or flat colours that grow slowly down the picture,
+// whose DC differences stay small while the DC values do not.
+enum class Look { Photo, Patchy, Flat };
+
+JpegRow LookOf(Look look, JpegColor color, int width, int height)
+{
+    if (look != Look::Flat)
+        return Fill(color, width, height, look == Look::Patchy);
+    const int components = color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4;
+    return [=](std::uint8_t* row, int y, int count) {
+        for (int x = 0; x < count; ++x)
+            for (int c = 0; c < components; ++c)
+                row[x * components + c] = static_cast<std::uint8_t>(c % 2 ? 200 - y * 70 / height
+                                                                          : 60 + y * 70 / height);
+    };
 }
 
 struct SplitCase {
@@ -109,51 +134,77 @@ struct SplitCase {
     JpegColor color;
     JpegSampling sampling;
     bool optimize;
+    Look look;
 };
 
 const SplitCase Cases[] = {
-    {"444", 301, 203, JpegColor::Rgb, JpegSampling::S444, false},
-    {"422", 301, 203, JpegColor::Rgb, JpegSampling::S422, false},
-    {"420", 301, 203, JpegColor::Rgb, JpegSampling::S420, false},
-    {"440", 301, 203, JpegColor::Rgb, JpegSampling::S440, false},
-    {"411", 301, 203, JpegColor::Rgb, JpegSampling::S411, false},
-    {"gray", 301, 203, JpegColor::Gray, JpegSampling::Default, false},
-    {"cmyk", 150, 99, JpegColor::Cmyk, JpegSampling::Default, false},
-    {"ycck", 150, 99, JpegColor::Ycck, JpegSampling::S420, false},
-    {"444 optimised", 301, 203, JpegColor::Rgb, JpegSampling::S444, true},
-    {"420 optimised", 640, 480, JpegColor::Rgb, JpegSampling::S420, true},
-    {"gray optimised", 200, 333, JpegColor::Gray, JpegSampling::Default, true},
-    {"ycck optimised", 150, 99, JpegColor::Ycck, JpegSampling::S420, true},
-    {"one MCU row", 301, 16, JpegColor::Rgb, JpegSampling::S420, false},
-    {"fewer MCUs than pieces", 20, 9, JpegColor::Rgb, JpegSampling::S444, false},
-    {"one MCU", 7, 5, JpegColor::Rgb, JpegSampling::S420, true},
+    {"444", 301, 203, JpegColor::Rgb, JpegSampling::S444, false, Look::Photo},
+    {"422", 301, 203, JpegColor::Rgb, JpegSampling::S422, false, Look::Photo},
+    {"420", 301, 203, JpegColor::Rgb, JpegSampling::S420, false, Look::Photo},
+    {"440", 301, 203, JpegColor::Rgb, JpegSampling::S440, false, Look::Photo},
+    {"411", 301, 203, JpegColor::Rgb, JpegSampling::S411, false, Look::Photo},
+    {"gray", 301, 203, JpegColor::Gray, JpegSampling::Default, false, Look::Photo},
+    {"cmyk", 150, 99, JpegColor::Cmyk, JpegSampling::Default, false, Look::Photo},
+    {"ycck", 150, 99, JpegColor::Ycck, JpegSampling::S420, false, Look::Photo},
+    {"444 optimised", 301, 203, JpegColor::Rgb, JpegSampling::S444, true, Look::Patchy},
+    {"420 optimised", 640, 480, JpegColor::Rgb, JpegSampling::S420, true, Look::Patchy},
+    {"gray optimised", 200, 333, JpegColor::Gray, JpegSampling::Default, true, Look::Patchy},
+    {"ycck optimised", 150, 99, JpegColor::Ycck, JpegSampling::S420, true, Look::Patchy},
+    {"one MCU row", 301, 16, JpegColor::Rgb, JpegSampling::S420, false, Look::Photo},
+    {"fewer MCUs than pieces", 20, 9, JpegColor::Rgb, JpegSampling::S444, false, Look::Photo},
+    {"one MCU", 7, 5, JpegColor::Rgb, JpegSampling::S420, true, Look::Patchy},
+    // Tables made for the picture alone, which often have no code for a band's whole DC value.
+    {"444 photo optimised", 301, 203, JpegColor::Rgb, JpegSampling::S444, true, Look::Photo},
+    {"422 photo optimised", 301, 203, JpegColor::Rgb, JpegSampling::S422, true, Look::Photo},
+    {"420 photo optimised", 301, 203, JpegColor::Rgb, JpegSampling::S420, true, Look::Photo},
+    {"440 photo optimised", 301, 203, JpegColor::Rgb, JpegSampling::S440, true, Look::Photo},
+    {"411 photo optimised", 301, 203, JpegColor::Rgb, JpegSampling::S411, true, Look::Photo},
+    {"gray photo optimised", 301, 203, JpegColor::Gray, JpegSampling::Default, true, Look::Photo},
+    {"cmyk photo optimised", 150, 99, JpegColor::Cmyk, JpegSampling::Default, true, Look::Photo},
+    {"ycck photo optimised", 150, 99, JpegColor::Ycck, JpegSampling::S420, true, Look::Photo},
+    {"444 flat optimised", 301, 203, JpegColor::Rgb, JpegSampling::S444, true, Look::Flat},
+    {"420 flat optimised", 301, 203, JpegColor::Rgb, JpegSampling::S420, true, Look::Flat},
+    {"440 flat optimised", 301, 203, JpegColor::Rgb, JpegSampling::S440, true, Look::Flat},
+    {"gray flat optimised", 301, 203, JpegColor::Gray, JpegSampling::Default, true, Look::Flat},
+    {"cmyk flat optimised", 150, 99, JpegColor::Cmyk, JpegSampling::Default, true, Look::Flat},
+    {"narrow 420 photo optimised", 64, 203, JpegColor::Rgb, JpegSampling::S420, true, Look::Photo},
+    {"narrow gray flat optimised", 64, 203, JpegColor::Gray, JpegSampling::Default, true, Look::Flat},
 };
 }
 
 // Over every kind of file, the bands of any split, walked in pieces on threads or one after
-// the other, decode to the picture's rows.
+// the other, decode to the picture's rows, also those that begin with a leading row.
 TEST(ScanResyncTest, BandsDecodeToThePicturesRows)
 {
+    int all = 0;  // bands with a leading row
     for (const SplitCase& c : Cases) {
         SCOPED_TRACE(c.name);
         JpegOptions options;
         options.sampling = c.sampling;
         options.optimize = c.optimize;
-        const Picture picture = Make(c.width, c.height, c.color, Fill(c.color, c.width, c.height, c.optimize), options);
+        const Picture picture = Make(c.width, c.height, c.color, LookOf(c.look, c.color, c.width, c.height), options);
+        int leading = 0;
         for (int count = 1; count <= 9; ++count) {
             SCOPED_TRACE(std::to_string(count) + " bands");
             const std::vector<McuRows> bands = Overlapping(picture.layout.mcuRows, count);
-            ExpectBands(picture, SplitByResync(Bytes(picture.file), picture.layout, bands, OnThreads), bands);
+            leading += ExpectBands(picture, SplitByResync(Bytes(picture.file), picture.layout, bands, OnThreads),
+                                   bands);
             for (int pieces : {2, 7, 31}) {
                 SCOPED_TRACE(std::to_string(pieces) + " pieces");
-                ExpectBands(picture,
-                            SplitByResyncInPieces(Bytes(picture.file), picture.layout, bands, OnThreads, pieces),
-                            bands);
-                ExpectBands(picture, SplitByResyncInPieces(Bytes(picture.file), picture.layout, bands, Inline, pieces),
-                            bands);
+                leading += ExpectBands(
+                    picture, SplitByResyncInPieces(Bytes(picture.file), picture.layout, bands, OnThreads, pieces),
+                    bands);
+                leading += ExpectBands(
+                    picture, SplitByResyncInPieces(Bytes(picture.file), picture.layout, bands, Inline, pieces), bands);
             }
         }
+        // Their DC values outgrow what optimised tables code for their differences.
+        if (c.optimize && c.look == Look::Flat) {
+            EXPECT_GT(leading, 0);
+        }
+        all += leading;
     }
+    EXPECT_GT(all, 0);
 }
 
 // A photo of a megabyte or so is walked in many pieces of the size the split chooses.
@@ -224,9 +275,10 @@ TEST(ScanResyncTest, GivesNothingForWhatItCannotSplitExactly)
     EXPECT_FALSE(SplitByResync(Bytes(marked.file), marked.layout, bands, Inline));
 }
 
-// A band's first MCU carries its whole DC value, in the DC table of the file: an optimised
-// table made for small differences may have no code for it.
-TEST(ScanResyncTest, GivesNothingWhenTheDcTableCannotCodeABandsStart)
+// A band's first MCU carries its whole DC value, but an optimised table made for small
+// differences may have no code for it: a leading row of blocks then steps the prediction
+// there, for which a picture one block wide has too few blocks.
+TEST(ScanResyncTest, StepsToTheDcValueOfABandsStartThatTheTableCannotCode)
 {
     // From mid grey at the top to white at the bottom in small steps: the DC values grow to
     // category 9, their differences stay in the lowest categories.
@@ -235,13 +287,30 @@ TEST(ScanResyncTest, GivesNothingWhenTheDcTableCannotCodeABandsStart)
     };
     JpegOptions optimised;
     optimised.optimize = true;
-    const Picture picture = Make(64, 512, JpegColor::Gray, ramp, optimised);
-    const Picture standard = Make(64, 512, JpegColor::Gray, ramp, JpegOptions());
+    const Picture picture = Make(1024, 512, JpegColor::Gray, ramp, optimised);
+    const Picture narrow = Make(8, 512, JpegColor::Gray, ramp, optimised);
+    const Picture standard = Make(1024, 512, JpegColor::Gray, ramp, JpegOptions());
     const McuRows top[] = {{0, 2}, {1, 3}};
     const McuRows bottom[] = {{0, 61}, {60, 64}};
-    ExpectBands(picture, SplitByResyncInPieces(Bytes(picture.file), picture.layout, top, Inline, 4), top);
-    EXPECT_FALSE(SplitByResyncInPieces(Bytes(picture.file), picture.layout, bottom, Inline, 4));
-    ExpectBands(standard, SplitByResyncInPieces(Bytes(standard.file), standard.layout, bottom, Inline, 4), bottom);
+    for (int pieces : {1, 4}) {
+        const std::optional<std::vector<JpegBand>> atTop = SplitByResyncInPieces(Bytes(picture.file), picture.layout,
+                                                                                 top, Inline, pieces);
+        const std::optional<std::vector<JpegBand>> atBottom = SplitByResyncInPieces(Bytes(picture.file), picture.layout,
+                                                                                    bottom, Inline, pieces);
+        const std::optional<std::vector<JpegBand>> standardBottom = SplitByResyncInPieces(
+            Bytes(standard.file), standard.layout, bottom, Inline, pieces);
+        ExpectBands(picture, atTop, top);
+        ExpectBands(picture, atBottom, bottom);
+        ExpectBands(standard, standardBottom, bottom);
+        ASSERT_TRUE(atTop && atBottom && standardBottom);
+        // Only where the table has no code for the whole value.
+        EXPECT_EQ((*atTop)[1].leadingRows, 0);
+        EXPECT_EQ((*atBottom)[0].leadingRows, 0);
+        EXPECT_EQ((*atBottom)[1].leadingRows, 1);
+        EXPECT_EQ((*standardBottom)[1].leadingRows, 0);
+        EXPECT_TRUE(SplitByResyncInPieces(Bytes(narrow.file), narrow.layout, top, Inline, pieces));
+        EXPECT_FALSE(SplitByResyncInPieces(Bytes(narrow.file), narrow.layout, bottom, Inline, pieces));
+    }
 }
 
 // 0xFF 0xFF in the data is no stuffed byte 0xFF: the library does not read it as one, and the

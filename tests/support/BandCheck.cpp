@@ -73,12 +73,14 @@ std::string BandMismatch(const LibraryDecode& whole, const JpegLayout& layout, c
         return rows + ": the library warns: " + decoded->warning;
     const int top = band.rows.first * layout.mcuHeight;
     const int height = std::min(band.rows.end * layout.mcuHeight, whole.height) - top;
-    if (decoded->width != whole.width || decoded->height != height || decoded->rowBytes != whole.rowBytes)
+    const int leading = band.leadingRows * layout.mcuHeight;
+    if (band.leadingRows < 0 || band.leadingRows > band.rows.first || decoded->width != whole.width ||
+        decoded->height != leading + height || decoded->rowBytes != whole.rowBytes)
         return rows + ": of another size";
     const int from = band.rows.first ? layout.mcuHeight : 0;
     const int to = band.rows.end < layout.mcuRows ? height - layout.mcuHeight : height;
     for (int y = from; y < to; ++y)
-        if (std::memcmp(decoded->pixels.data() + static_cast<std::size_t>(y) * whole.rowBytes,
+        if (std::memcmp(decoded->pixels.data() + static_cast<std::size_t>(leading + y) * whole.rowBytes,
                         whole.pixels.data() + static_cast<std::size_t>(top + y) * whole.rowBytes, whole.rowBytes))
             return rows + ": picture row " + std::to_string(top + y) + " differs";
     return {};

@@ -22,6 +22,6 @@ struct LibraryDecode {
 std::optional<LibraryDecode> DecodeWithLibrary(std::span<const BYTE> jpeg);
 
 // Empty when the band decodes, with no warning that the whole file does not give, to the whole
-// decode's rows of its MCU rows, but for a first or last MCU row at an edge inside the picture,
-// whose upsampling looks past the band; else what differs.
+// decode's rows of its MCU rows after its leading rows, but for a first or last MCU row at an
+// edge inside the picture, whose upsampling looks past the band; else what differs.
 std::string BandMismatch(const LibraryDecode& whole, const JpegLayout& layout, const JpegBand& band);
