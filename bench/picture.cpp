@@ -7,6 +7,7 @@
 #include "platform/window/Screen.h"
 #include "tests/support/ExifWriter.h"
 #include "tests/support/JpegWriter.h"
+#include "tests/support/Pieces.h"
 #include "tests/support/TempDir.h"
 
 #include "bench/support/Photos.h"
@@ -24,7 +25,6 @@
 #include <filesystem>
 #include <functional>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -336,24 +336,6 @@ BandFiles& TheBandFiles()
     return files;
 }
 
-// Plain threads started for each run, one a piece; on one thread the pieces run one after the
-// other.
-RunPieces ThreadsRun(int threads)
-{
-    return [threads](int count, const std::function<void(int)>& piece) {
-        if (threads == 1) {
-            for (int i = 0; i < count; ++i)
-                piece(i);
-            return;
-        }
-        std::vector<std::thread> running;
-        for (int i = 0; i < count; ++i)
-            running.emplace_back(piece, i);
-        for (std::thread& thread : running)
-            thread.join();
-    };
-}
-
 // The picture view's decode of a photo not in the cache, file to screen bitmap, in bands on
 // threads, beside libjpeg-turbo's one-thread decode of the same file at the same scale. threads
 // 0: as many as the machine has cores, at most 8, each band on its own; -1: as many bands, one
@@ -379,7 +361,7 @@ void DecodeInBands(benchmark::State& state, PhotoSize size, BandFile kind, int t
     else
         threads = 1;
     decoder.SetBandPolicy(policy);
-    const RunPieces run = ThreadsRun(threads);
+    const RunPieces run = PiecesOnThreads(threads);
     request.run = &run;
     ReferenceDecoder reference(ReadWholeFile(path));
     Paired(
@@ -429,7 +411,7 @@ void DecodeInBandsAtThreshold(benchmark::State& state)
     const std::string& path = TheBandFiles().small;
     const int threads = PictureDecoder::BandPolicy::DefaultBands();
     DecodeRequest request;
-    const RunPieces run = ThreadsRun(threads);
+    const RunPieces run = PiecesOnThreads(threads);
     DecodeRequest banded = request;
     banded.run = &run;
     PictureDecoder decoder;
@@ -459,23 +441,9 @@ void SplitByResyncOn8Threads(benchmark::State& state)
     for (int i = 0; i < 8; ++i)
         bands.push_back(
             {std::max(0, i * layout->mcuRows / 8 - 1), std::min(layout->mcuRows, (i + 1) * layout->mcuRows / 8 + 1)});
-    const RunPieces onThreads = [](int count, const std::function<void(int)>& piece) {
-        std::atomic<int> next{0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < std::min(count, 8); ++t)
-            threads.emplace_back([&] {
-                for (int i; (i = next++) < count;)
-                    piece(i);
-            });
-        for (std::thread& thread : threads)
-            thread.join();
-    };
-    const RunPieces inOrder = [](int count, const std::function<void(int)>& piece) {
-        for (int i = 0; i < count; ++i)
-            piece(i);
-    };
+    const RunPieces onThreads = PiecesOnThreads(8);
     const auto start = std::chrono::steady_clock::now();
-    if (!SplitByResync(bytes, *layout, bands, inOrder))
+    if (!SplitByResync(bytes, *layout, bands, PiecesInline))
         state.SkipWithError("the photo was not split");
     state.counters["inline_ms"] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -4,26 +4,15 @@
 #include "picture/JpegLayout.h"
 #include "tests/picture/PictureTesting.h"
 #include "tests/support/ExifWriter.h"
+#include "tests/support/Pieces.h"
 #include "tests/support/Profiles.h"
 
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace {
-// Each piece on a thread of its own, as the decoding threads run them.
-const RunPieces Threads = [](int count, const std::function<void(int)>& piece) {
-    std::vector<std::thread> threads;
-    for (int i = 0; i < count; ++i)
-        threads.emplace_back(piece, i);
-    for (std::thread& thread : threads)
-        thread.join();
-};
-// One after the other, on the caller's thread.
-const RunPieces Inline = [](int count, const std::function<void(int)>& piece) {
-    for (int i = 0; i < count; ++i)
-        piece(i);
-};
+const RunPieces Threads = PiecesOnThreads();
+const RunPieces& Inline = PiecesInline;
 
 struct FileKind {
     const char* name;
@@ -37,20 +26,6 @@ struct FileKind {
     // values outgrow what the tables code for the differences.
     bool optimize;
 };
-
-// Grain and gradients in every component, as a photograph has them.
-JpegRow Fill(JpegColor color, int width, int height)
-{
-    const int components = color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4;
-    const JpegRow rgb = PhotoLike(width, height);
-    return [=](std::uint8_t* row, int y, int count) {
-        std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(count));
-        rgb(line.data(), y, count);
-        for (int x = 0; x < count; ++x)
-            for (int c = 0; c < components; ++c)
-                row[x * components + c] = line[3 * x + c % 3] ^ static_cast<std::uint8_t>(c * 40);
-    };
-}
 
 // Flat colours, each growing or fading down the picture, with a little grain.
 JpegRow Slopes(JpegColor color, int height)
@@ -74,7 +49,7 @@ std::string Encode(const FileKind& kind)
                                                                                                       : 8;
     options.restartInterval = kind.restartInterval < 0 ? (kind.width + mcuWidth - 1) / mcuWidth : kind.restartInterval;
     return EncodeJpeg(kind.width, kind.height, kind.color,
-                      kind.optimize ? Slopes(kind.color, kind.height) : Fill(kind.color, kind.width, kind.height),
+                      kind.optimize ? Slopes(kind.color, kind.height) : PhotoLike(kind.color, kind.width, kind.height),
                       options);
 }
 
@@ -340,7 +315,7 @@ TEST_F(BandDecodeTest, DamagedFilesWithoutMarkersGiveTheWholeDecode)
 TEST_F(BandDecodeTest, FilesThatCannotBeSplitAtMarkersGiveTheWholeDecode)
 {
     const FileKind kind = Kinds[2];
-    const JpegRow fill = Fill(kind.color, kind.width, kind.height);
+    const JpegRow fill = PhotoLike(kind.color, kind.width, kind.height);
     JpegOptions progressive;
     progressive.sampling = JpegSampling::S420;
     progressive.progressive = true;

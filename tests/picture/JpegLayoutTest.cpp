@@ -12,20 +12,6 @@
 namespace {
 std::span<const BYTE> Bytes(const std::string& s) { return {reinterpret_cast<const BYTE*>(s.data()), s.size()}; }
 
-// Grain and gradients in every component of any colour space.
-JpegRow Fill(JpegColor color, int width, int height)
-{
-    const int components = color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4;
-    const JpegRow rgb = PhotoLike(width, height);
-    return [=](std::uint8_t* row, int y, int count) {
-        std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(count));
-        rgb(line.data(), y, count);
-        for (int x = 0; x < count; ++x)
-            for (int c = 0; c < components; ++c)
-                row[x * components + c] = line[3 * x + c % 3] ^ static_cast<std::uint8_t>(c * 40);
-    };
-}
-
 void Quiet(j_common_ptr) {}
 
 struct Decoded {
@@ -89,7 +75,7 @@ TEST(JpegLayoutTest, MatchesTheLibraryAndMakesBandsOfItsOwn)
         JpegOptions options;
         options.sampling = c.sampling;
         options.restartInterval = c.restartInterval;
-        const std::string file = EncodeJpeg(c.width, c.height, c.color, Fill(c.color, c.width, c.height), options);
+        const std::string file = EncodeJpeg(c.width, c.height, c.color, PhotoLike(c.color, c.width, c.height), options);
         const std::optional<JpegLayout> layout = ReadJpegLayout(Bytes(file));
         ASSERT_TRUE(layout);
         const Decoded whole = Decode(Bytes(file));

@@ -1,6 +1,7 @@
 #include "picture/ScanResync.h"
 #include "tests/support/BandCheck.h"
 #include "tests/support/JpegWriter.h"
+#include "tests/support/Pieces.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,7 @@
 namespace {
 std::span<const BYTE> Bytes(const std::string& s) { return {reinterpret_cast<const BYTE*>(s.data()), s.size()}; }
 
-void OnThreads(int count, const std::function<void(int)>& piece)
-{
-    std::atomic<int> next{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < std::min(count, 4); ++t)
-        threads.emplace_back([&] {
-            for (int i; (i = next++) < count;)
-                piece(i);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-}
-
-void Inline(int count, const std::function<void(int)>& piece)
-{
-    for (int i = 0; i < count; ++i)
-        piece(i);
-}
+const RunPieces OnThreads = PiecesOnThreads(4);
 
 // Grain and gradients in every component of any colour space. Patchy: the left half in
 // blocks of random levels, so that the DC differences take every category and optimised tables
@@ -38,16 +22,14 @@ void Inline(int count, const std::function<void(int)>& piece)
 JpegRow Fill(JpegColor color, int width, int height, bool patchy)
 {
     const int components = color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4;
-    const JpegRow rgb = PhotoLike(width, height);
+    const JpegRow photo = PhotoLike(color, width, height);
     return [=](std::uint8_t* row, int y, int count) {
-        std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(count));
-        rgb(line.data(), y, count);
-        for (int x = 0; x < count; ++x)
+        photo(row, y, count);
+        for (int x = 0; patchy && x < std::min(count, width / 2); ++x)
             for (int c = 0; c < components; ++c) {
                 const unsigned patch = (static_cast<unsigned>(x / 8) * 2654435761u) ^
                                        (static_cast<unsigned>(y / 8 * 4 + c) * 40503u);
-                const auto level = static_cast<std::uint8_t>(patchy && x < width / 2 ? (patch * 2246822519u) >> 24 : 0);
-                row[x * components + c] = line[3 * x + c % 3] ^ static_cast<std::uint8_t>(c * 40) ^ level;
+                row[x * components + c] ^= static_cast<std::uint8_t>((patch * 2246822519u) >> 24);
             }
     };
 }
@@ -195,7 +177,8 @@ TEST(ScanResyncTest, BandsDecodeToThePicturesRows)
                     picture, SplitByResyncInPieces(Bytes(picture.file), picture.layout, bands, OnThreads, pieces),
                     bands);
                 leading += ExpectBands(
-                    picture, SplitByResyncInPieces(Bytes(picture.file), picture.layout, bands, Inline, pieces), bands);
+                    picture, SplitByResyncInPieces(Bytes(picture.file), picture.layout, bands, PiecesInline, pieces),
+                    bands);
             }
         }
         // Their DC values outgrow what optimised tables code for their differences.
@@ -225,7 +208,7 @@ TEST(ScanResyncTest, GivesNothingForWhatItCannotSplitExactly)
     const Picture intact = Make(301, 203, JpegColor::Rgb, Fill(JpegColor::Rgb, 301, 203, false), JpegOptions());
     const std::vector<McuRows> bands = Overlapping(intact.layout.mcuRows, 4);
     const std::size_t scan = intact.layout.scanStart, coded = intact.file.size() - 2 - scan;
-    ASSERT_TRUE(SplitByResyncInPieces(Bytes(intact.file), intact.layout, bands, Inline, 8));
+    ASSERT_TRUE(SplitByResyncInPieces(Bytes(intact.file), intact.layout, bands, PiecesInline, 8));
 
     std::vector<std::pair<std::string, std::string>> damaged;
     for (const std::size_t at : {coded / 10, coded / 2, coded * 9 / 10}) {
@@ -259,7 +242,7 @@ TEST(ScanResyncTest, GivesNothingForWhatItCannotSplitExactly)
         const std::optional<JpegLayout> layout = ReadJpegLayout(Bytes(file));
         ASSERT_TRUE(layout);
         for (int pieces : {1, 3, 8, 30})
-            EXPECT_FALSE(SplitByResyncInPieces(Bytes(file), *layout, bands, Inline, pieces));
+            EXPECT_FALSE(SplitByResyncInPieces(Bytes(file), *layout, bands, PiecesInline, pieces));
     }
 
     const McuRows unsorted[] = {{3, 6}, {0, 4}};
@@ -267,12 +250,12 @@ TEST(ScanResyncTest, GivesNothingForWhatItCannotSplitExactly)
     const McuRows empty[] = {{2, 2}};
     for (std::span<const McuRows> refused : {std::span<const McuRows>(unsorted), std::span<const McuRows>(past),
                                              std::span<const McuRows>(empty), std::span<const McuRows>()})
-        EXPECT_FALSE(SplitByResync(Bytes(intact.file), intact.layout, refused, Inline));
+        EXPECT_FALSE(SplitByResync(Bytes(intact.file), intact.layout, refused, PiecesInline));
 
     JpegOptions restarts;
     restarts.restartInterval = 8;
     const Picture marked = Make(301, 203, JpegColor::Rgb, Fill(JpegColor::Rgb, 301, 203, false), restarts);
-    EXPECT_FALSE(SplitByResync(Bytes(marked.file), marked.layout, bands, Inline));
+    EXPECT_FALSE(SplitByResync(Bytes(marked.file), marked.layout, bands, PiecesInline));
 }
 
 // A band's first MCU carries its whole DC value, but an optimised table made for small
@@ -294,11 +277,11 @@ TEST(ScanResyncTest, StepsToTheDcValueOfABandsStartThatTheTableCannotCode)
     const McuRows bottom[] = {{0, 61}, {60, 64}};
     for (int pieces : {1, 4}) {
         const std::optional<std::vector<JpegBand>> atTop = SplitByResyncInPieces(Bytes(picture.file), picture.layout,
-                                                                                 top, Inline, pieces);
+                                                                                 top, PiecesInline, pieces);
         const std::optional<std::vector<JpegBand>> atBottom = SplitByResyncInPieces(Bytes(picture.file), picture.layout,
-                                                                                    bottom, Inline, pieces);
+                                                                                    bottom, PiecesInline, pieces);
         const std::optional<std::vector<JpegBand>> standardBottom = SplitByResyncInPieces(
-            Bytes(standard.file), standard.layout, bottom, Inline, pieces);
+            Bytes(standard.file), standard.layout, bottom, PiecesInline, pieces);
         ExpectBands(picture, atTop, top);
         ExpectBands(picture, atBottom, bottom);
         ExpectBands(standard, standardBottom, bottom);
@@ -308,8 +291,8 @@ TEST(ScanResyncTest, StepsToTheDcValueOfABandsStartThatTheTableCannotCode)
         EXPECT_EQ((*atBottom)[0].leadingRows, 0);
         EXPECT_EQ((*atBottom)[1].leadingRows, 1);
         EXPECT_EQ((*standardBottom)[1].leadingRows, 0);
-        EXPECT_TRUE(SplitByResyncInPieces(Bytes(narrow.file), narrow.layout, top, Inline, pieces));
-        EXPECT_FALSE(SplitByResyncInPieces(Bytes(narrow.file), narrow.layout, bottom, Inline, pieces));
+        EXPECT_TRUE(SplitByResyncInPieces(Bytes(narrow.file), narrow.layout, top, PiecesInline, pieces));
+        EXPECT_FALSE(SplitByResyncInPieces(Bytes(narrow.file), narrow.layout, bottom, PiecesInline, pieces));
     }
 }
 

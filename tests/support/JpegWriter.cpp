@@ -119,6 +119,19 @@ JpegRow SolidRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     };
 }
 
+JpegRow PhotoLike(JpegColor color, int width, int height)
+{
+    const int components = ComponentsOf(color);
+    const JpegRow rgb = PhotoLike(width, height);
+    return [=](std::uint8_t* row, int y, int count) {
+        std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(count));
+        rgb(line.data(), y, count);
+        for (int x = 0; x < count; ++x)
+            for (int c = 0; c < components; ++c)
+                row[x * components + c] = line[3 * x + c % 3] ^ static_cast<std::uint8_t>(c * 40);
+    };
+}
+
 JpegRow PhotoLike(int width, int height)
 {
     return [=](std::uint8_t* row, int y, int count) {

@@ -39,3 +39,5 @@ std::string WriteJpeg(const std::string& path, int width, int height, JpegColor 
 JpegRow SolidRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 // Smooth gradients with fine detail on top, compressing about like a photograph.
 JpegRow PhotoLike(int width, int height);
+// The same in every component of the colour space.
+JpegRow PhotoLike(JpegColor color, int width, int height);
