@@ -68,7 +68,6 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeInBands(Session& session)
     if (at < 0 || std::fseek(file, 0, SEEK_END) != 0)
         return BandOutcome::Whole;
     const long size = std::ftell(file);
-    // The buffer is kept for the next picture: fresh memory is slow to touch.
     const bool ready = size > 0 && ReserveBuffer(m_FileBuffer, m_nFileBufferSize, static_cast<std::uint64_t>(size),
                                                  request.bufferLimit);
     std::size_t read = 0;
@@ -96,14 +95,12 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeBands(const Session& session, 
     asked.reserve(kept.size());
     for (const McuRows& rows : kept)
         asked.push_back({std::max(rows.first - overlap, 0), std::min(rows.end + overlap, layout.mcuRows)});
-    if (layout.restartInterval > 0) {
-        if (!SplitAtRestartMarkers(file, layout, asked, *request.run, m_Bands))
-            return BandOutcome::Whole;
-    } else if (std::optional<std::vector<JpegBand>> split = SplitByResync(file, layout, asked, *request.run)) {
-        m_Bands = std::move(*split);
-    } else {
+    std::optional<std::vector<JpegBand>> split = layout.restartInterval > 0
+                                                     ? SplitAtRestartMarkers(file, layout, asked, *request.run)
+                                                     : SplitByResync(file, layout, asked, *request.run);
+    if (!split)
         return BandOutcome::Whole;
-    }
+    m_Bands = std::move(*split);
 
     // An MCU row is a whole number of rows at every scale.
     const UINT rowsPerMcu = static_cast<UINT>(layout.mcuHeight) / session.cinfo.scale_denom;

@@ -48,23 +48,14 @@ bool RunAll(const RunPieces& run, int count, const Piece& piece)
 std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
                                                            std::span<const McuRows> bands, const RunPieces& run)
 {
-    std::vector<JpegBand> split;
-    if (!SplitAtRestartMarkers(file, layout, bands, run, split))
-        return std::nullopt;
-    return split;
-}
-
-bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout, std::span<const McuRows> bands,
-                           const RunPieces& run, std::vector<JpegBand>& split)
-{
     const long long interval = layout.restartInterval;
     const long long mcus = static_cast<long long>(layout.mcusPerRow) * layout.mcuRows;
     if (interval <= 0 || bands.empty() || layout.scanStart > file.size())
-        return false;
+        return std::nullopt;
     for (const McuRows& band : bands)
         if (band.first < 0 || band.first >= band.end || band.end > layout.mcuRows ||
             static_cast<long long>(band.first) * layout.mcusPerRow % interval != 0)
-            return false;
+            return std::nullopt;
 
     // Each piece looks through its part of the coded data; together, in order, they give every
     // marker of the scan and the one that ends it.
@@ -76,7 +67,7 @@ bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
             const std::size_t end = layout.scanStart + length * static_cast<std::size_t>(i + 1) / bands.size();
             FindMarkers(file, begin, end, found[static_cast<std::size_t>(i)]);
         }))
-        return false;
+        return std::nullopt;
 
     // Interval k ends where marker k begins: RSTk mod 8 between the intervals, and the end of
     // the image after the last one. Anything else after the scan (another scan, a segment) may
@@ -88,7 +79,7 @@ bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
         for (const Marker& marker : part) {
             const bool last = ends.size() + 1 == intervals;
             if (marker.code != (last ? EOI : RST0 + ends.size() % 8))
-                return false;
+                return std::nullopt;
             ends.push_back(marker.at);
             if (last)
                 break;
@@ -97,9 +88,9 @@ bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
             break;
     }
     if (ends.size() != intervals)
-        return false;
+        return std::nullopt;
 
-    split.resize(bands.size());
+    std::vector<JpegBand> split(bands.size());
     if (!RunAll(run, pieces, [&](int i) {
             const McuRows rows = bands[static_cast<std::size_t>(i)];
             const std::size_t first = static_cast<std::size_t>(static_cast<long long>(rows.first) * layout.mcusPerRow /
@@ -110,7 +101,6 @@ bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
             const int height = std::min(rows.end * layout.mcuHeight, layout.height) - rows.first * layout.mcuHeight;
             JpegBand& band = split[static_cast<std::size_t>(i)];
             band.rows = rows;
-            band.leadingRows = 0;
             const std::vector<BYTE> start = JpegBandHeader(layout, height, layout.restartInterval);
             band.jpeg.assign(start.begin(), start.end());
             const std::size_t header = start.size();
@@ -123,6 +113,6 @@ bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
             for (std::size_t k = first; k < last; ++k)
                 band.jpeg[header + ends[k] - begin + 1] = static_cast<BYTE>(RST0 + (k - first) % 8);
         }))
-        return false;
-    return true;
+        return std::nullopt;
+    return split;
 }

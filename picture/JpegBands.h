@@ -34,10 +34,6 @@ struct JpegBand {
 // the end of the image right after the scan.
 std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout,
                                                            std::span<const McuRows> bands, const RunPieces& run);
-// The same into split, whose bands' buffers are reused (fresh memory is slow to touch); false
-// for nothing.
-bool SplitAtRestartMarkers(std::span<const BYTE> file, const JpegLayout& layout, std::span<const McuRows> bands,
-                           const RunPieces& run, std::vector<JpegBand>& split);
 
 // For a scan without restart markers: bands that begin at any MCU row, found without decoding
 // the scan from its start on one thread. A band whose DC values at its start the tables

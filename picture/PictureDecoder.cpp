@@ -464,14 +464,13 @@ bool PictureDecoder::ReserveBuffer(std::unique_ptr<BYTE[]>& buffer, std::size_t&
 
 void PictureDecoder::ReleaseBuffers()
 {
-    for (auto [buffer, size] : {std::pair{&m_DecodeBuffer, &m_nDecodeBufferSize}, {&m_FileBuffer, &m_nFileBufferSize}})
-        if (*size > m_nKeptSize) {
-            buffer->reset();
-            *size = 0;
-        }
-    std::size_t bands = 0;
-    for (const JpegBand& band : m_Bands)
-        bands += band.jpeg.capacity();
-    if (bands > m_nKeptSize)
-        m_Bands = {};
+    if (m_nDecodeBufferSize > m_nKeptSize) {
+        m_DecodeBuffer.reset();
+        m_nDecodeBufferSize = 0;
+    }
+    // Every decoding thread decodes pictures in bands in its turn: kept, the copies of a file
+    // and its bands would stay with each of them.
+    m_FileBuffer.reset();
+    m_nFileBufferSize = 0;
+    m_Bands = {};
 }

@@ -154,7 +154,7 @@ private:
     // A buffer kept from one decode to the next: grown when too small, false when it cannot be had.
     static bool ReserveBuffer(std::unique_ptr<BYTE[]>& buffer, std::size_t& bufferSize, std::uint64_t size,
                               std::uint64_t limit);
-    // Very large buffers are not kept for the next picture.
+    // A very large decode buffer, the file and its bands are not kept for the next picture.
     void ReleaseBuffers();
 
     std::size_t m_nKeptSize;
