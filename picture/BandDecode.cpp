@@ -101,6 +101,10 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeBands(const Session& session, 
     if (!split)
         return BandOutcome::Whole;
     m_Bands = std::move(*split);
+    // The bands hold all of the coded data they need; the file read whole goes at once, and
+    // each band's data once it is decoded.
+    m_FileBuffer.reset();
+    m_nFileBufferSize = 0;
 
     // An MCU row is a whole number of rows at every scale.
     const UINT rowsPerMcu = static_cast<UINT>(layout.mcuHeight) / session.cinfo.scale_denom;
@@ -112,6 +116,7 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeBands(const Session& session, 
         const UINT top = static_cast<UINT>(m_Bands[band].rows.first - m_Bands[band].leadingRows) * rowsPerMcu;
         if (!DecodeBand(session, m_Bands[band].jpeg, top, kept[band].first * rowsPerMcu, keepEnd, stop))
             stop = true;
+        m_Bands[band].jpeg = {};
     });
     if (Abandoned(request))
         return BandOutcome::Abandoned;
