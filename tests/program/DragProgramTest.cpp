@@ -85,6 +85,9 @@ TEST_P(DragProgram, MovesOntoAFolderOfTheTreeAndCopiesWithCtrl)
     ASSERT_TRUE(WaitUntil([](const Shot& s) { return s.At(kLabelBX - 2, kLabelBY - 8) != kWhite; }))
         << "b was not marked";
     Button(false);
+    // Off the tree at once: a hover still pending opens the folder under the cursor when it
+    // fires, which on a busy machine can be after the drop.
+    MoveTo(kViewX, kViewY);
     ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[1]); })) << "the next picture did not show";
     EXPECT_FALSE(fs::exists(red));
     EXPECT_EQ(ReadWholeFile(m_home / "b/1-red.jpg"), redBytes);
@@ -98,6 +101,7 @@ TEST_P(DragProgram, MovesOntoAFolderOfTheTreeAndCopiesWithCtrl)
     MoveTo(kViewX + 110, kViewY + 10);
     MoveTo(kLabelBX, kLabelBY);
     Button(false);
+    MoveTo(kViewX, kViewY);
     Hold(XK_Control_L, false);
     ASSERT_TRUE(WaitUntil([&](const Shot&) { return ReadWholeFile(m_home / "b/2-green.jpg") == greenBytes; }))
         << "the copy did not come";
@@ -177,6 +181,7 @@ TEST_P(DragProgram, NoDropGoesThroughAnotherProgramsWindowOverTheTree)
     MoveTo(kViewX + 110, kViewY + 10);
     ASSERT_TRUE(MarkB(kIconBX)) << "b was not marked";
     Button(false);
+    MoveTo(kViewX, kViewY);
     ASSERT_TRUE(WaitUntil([](const Shot& s) { return Shows(s, kPictures[2]); })) << "the drop beside it moved nothing";
     EXPECT_TRUE(fs::exists(m_home / "b/2-green.jpg"));
     EXPECT_TRUE(fs::exists(m_home / "Pics/1-red.jpg"));
@@ -199,6 +204,7 @@ TEST_P(DragProgram, ACopyOntoAFileOfTheNameReplacesNothing)
     MoveTo(kViewX + 10, kViewY + 10);
     ASSERT_TRUE(MarkB(kLabelBX)) << "b was not marked";
     Button(false);
+    MoveTo(kViewX, kViewY);
     // The message box's grey face, in the middle of the screen.
     ASSERT_TRUE(WaitUntil([](const Shot& s) { return s.At(kScreenWidth / 2, kScreenHeight / 2) == 0xC0C0C0; }))
         << "no message came";
