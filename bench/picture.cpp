@@ -343,7 +343,7 @@ BandFiles& TheBandFiles()
 // (whose decoder makes no bands) and of two.
 enum class BandFile { Restarts, NoRestarts, Optimised };
 
-void DecodeInBands(benchmark::State& state, PhotoSize size, BandFile kind, int threads)
+void DecodeInBands_vs_one_thread(benchmark::State& state, PhotoSize size, BandFile kind, int threads)
 {
     const std::string& path = kind == BandFile::Restarts    ? TheBandFiles().restarts[size]
                               : kind == BandFile::Optimised ? TheBandFiles().optimised[size]
@@ -375,38 +375,38 @@ void DecodeInBands(benchmark::State& state, PhotoSize size, BandFile kind, int t
     state.counters["threads"] = threads;
     state.counters["bands"] = decoder.Bands();
 }
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts, k96MP, BandFile::Restarts, 0)
+BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_restarts, k96MP, BandFile::Restarts, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_no_restarts, k96MP, BandFile::NoRestarts, 0)
+BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_no_restarts, k96MP, BandFile::NoRestarts, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_optimised, k96MP, BandFile::Optimised, 0)
+BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_optimised, k96MP, BandFile::Optimised, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 24MP_restarts, k24MP, BandFile::Restarts, 0)
+BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 24MP_restarts, k24MP, BandFile::Restarts, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 24MP_no_restarts, k24MP, BandFile::NoRestarts, 0)
+BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 24MP_no_restarts, k24MP, BandFile::NoRestarts, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 24MP_optimised, k24MP, BandFile::Optimised, 0)
+BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 24MP_optimised, k24MP, BandFile::Optimised, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_threads_busy, k96MP, BandFile::Restarts, -1)
+BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_restarts_threads_busy, k96MP, BandFile::Restarts, -1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_one_core, k96MP, BandFile::Restarts, 1)
+BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_restarts_one_core, k96MP, BandFile::Restarts, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands, 96MP_restarts_two_threads, k96MP, BandFile::Restarts, 2)
+BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_restarts_two_threads, k96MP, BandFile::Restarts, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
 // A photo just over the least size decoded in bands (1 MP), at its own size in bands on the
 // threads, beside a decoder decoding it whole: what the bands gain at that size. Measured so:
 // 0.15 MP took twice as long in bands, 0.5 MP 0.77 times, 1.2 MP 0.44, 2 MP 0.35 (8 threads).
-void DecodeInBandsAtThreshold(benchmark::State& state)
+void DecodeInBandsAtThreshold_vs_own_whole(benchmark::State& state)
 {
     const std::string& path = TheBandFiles().small;
     const int threads = PictureDecoder::BandPolicy::DefaultBands();
@@ -426,13 +426,13 @@ void DecodeInBandsAtThreshold(benchmark::State& state)
     state.counters["threads"] = threads;
     state.counters["bands"] = decoder.Bands();
 }
-BENCHMARK(DecodeInBandsAtThreshold)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(DecodeInBandsAtThreshold_vs_own_whole)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 // The 96 MP photo, which has no restart markers, split into 8 bands on 8 threads, beside the
 // library's one-thread decode of it at 1/4, of which the split must take well under an eighth.
 // inline_ms: the same split with its pieces one after the other.
-void SplitByResyncOn8Threads(benchmark::State& state)
+void SplitByResyncOn8Threads_vs_one_thread_decode(benchmark::State& state)
 {
     const std::string file = ReadWholeFile(TheFiles().photo[k96MP][0]);
     const std::span<const BYTE> bytes(reinterpret_cast<const BYTE*>(file.data()), file.size());
@@ -452,7 +452,7 @@ void SplitByResyncOn8Threads(benchmark::State& state)
         state, [&] { benchmark::DoNotOptimize(SplitByResync(bytes, *layout, bands, onThreads)); },
         [&] { decoder.Decode(4, false); });
 }
-BENCHMARK(SplitByResyncOn8Threads)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(SplitByResyncOn8Threads_vs_one_thread_decode)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A preview from the camera's thumbnail, file to bitmap, beside reading the whole file.
 void PreviewFromThumbnail(benchmark::State& state)

@@ -1,49 +1,16 @@
 #include "picture/JpegLayout.h"
+#include "tests/support/BandCheck.h"
 #include "tests/support/JpegWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace {
 std::span<const BYTE> Bytes(const std::string& s) { return {reinterpret_cast<const BYTE*>(s.data()), s.size()}; }
-
-void Quiet(j_common_ptr) {}
-
-struct Decoded {
-    int mcusPerRow = 0;
-    int mcuRows = 0;
-    std::vector<BYTE> pixels;  // every row, as the library gives it
-    int rowBytes = 0;
-};
-
-Decoded Decode(std::span<const BYTE> data)
-{
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    error.output_message = Quiet;
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    jpeg_start_decompress(&cinfo);
-    Decoded decoded;
-    decoded.mcusPerRow = static_cast<int>(cinfo.MCUs_per_row);
-    decoded.mcuRows = static_cast<int>(cinfo.MCU_rows_in_scan);
-    decoded.rowBytes = static_cast<int>(cinfo.output_width) * cinfo.output_components;
-    decoded.pixels.resize(static_cast<std::size_t>(decoded.rowBytes) * cinfo.output_height);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = decoded.pixels.data() + std::size_t{cinfo.output_scanline} * decoded.rowBytes;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return decoded;
-}
 
 struct LayoutCase {
     const char* name;
@@ -78,7 +45,9 @@ TEST(JpegLayoutTest, MatchesTheLibraryAndMakesBandsOfItsOwn)
         const std::string file = EncodeJpeg(c.width, c.height, c.color, PhotoLike(c.color, c.width, c.height), options);
         const std::optional<JpegLayout> layout = ReadJpegLayout(Bytes(file));
         ASSERT_TRUE(layout);
-        const Decoded whole = Decode(Bytes(file));
+        const std::optional<LibraryDecode> decodedWhole = DecodeWithLibrary(Bytes(file));
+        ASSERT_TRUE(decodedWhole);
+        const LibraryDecode& whole = *decodedWhole;
         EXPECT_EQ(layout->width, c.width);
         EXPECT_EQ(layout->height, c.height);
         EXPECT_EQ(layout->mcuWidth, c.mcuWidth);
@@ -92,10 +61,11 @@ TEST(JpegLayoutTest, MatchesTheLibraryAndMakesBandsOfItsOwn)
         // upsampling looks at the rows below, are the picture's.
         std::vector<BYTE> band = JpegBandHeader(*layout, 2 * layout->mcuHeight, layout->restartInterval);
         band.insert(band.end(), file.begin() + static_cast<std::ptrdiff_t>(layout->scanStart), file.end());
-        const Decoded top = Decode(band);
+        const std::optional<LibraryDecode> top = DecodeWithLibrary(band);
+        ASSERT_TRUE(top);
         const std::size_t kept = static_cast<std::size_t>(layout->mcuHeight) * whole.rowBytes;
-        ASSERT_EQ(top.pixels.size(), 2 * kept);
-        EXPECT_TRUE(std::equal(top.pixels.begin(), top.pixels.begin() + static_cast<std::ptrdiff_t>(kept),
+        ASSERT_EQ(top->pixels.size(), 2 * kept);
+        EXPECT_TRUE(std::equal(top->pixels.begin(), top->pixels.begin() + static_cast<std::ptrdiff_t>(kept),
                                whole.pixels.begin()));
     }
 }

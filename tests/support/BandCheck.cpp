@@ -35,6 +35,8 @@ bool DecodeInto(jpeg_decompress_struct& cinfo, Errors& errors, std::span<const B
     decoded.width = static_cast<int>(cinfo.output_width);
     decoded.height = static_cast<int>(cinfo.output_height);
     decoded.rowBytes = std::size_t{cinfo.output_width} * static_cast<std::size_t>(cinfo.output_components);
+    decoded.mcusPerRow = static_cast<int>(cinfo.MCUs_per_row);
+    decoded.mcuRows = static_cast<int>(cinfo.MCU_rows_in_scan);
     decoded.pixels.resize(decoded.rowBytes * cinfo.output_height);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = decoded.pixels.data() + std::size_t{cinfo.output_scanline} * decoded.rowBytes;

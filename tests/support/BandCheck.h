@@ -13,6 +13,8 @@ struct LibraryDecode {
     int width = 0;
     int height = 0;
     std::size_t rowBytes = 0;
+    int mcusPerRow = 0;  // of the scan
+    int mcuRows = 0;
     std::vector<BYTE> pixels;  // every row, as the library gives it
     int warnings = 0;          // of corrupt data, passed over
     std::string warning;       // the first
