@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace {
@@ -25,11 +26,34 @@ std::int64_t Growth(const CRect& a, const CRect& b) { return Area(Union(a, b)) -
 
 Surface::Surface(int width, int height, std::uint32_t fill) { Resize(width, height, fill); }
 
+Surface::Surface(const Surface& other)
+    : m_width(other.m_width), m_height(other.m_height), m_dirtyAreas(other.m_dirtyAreas), m_dirty(other.m_dirty),
+      m_fills(other.m_fills)
+{
+    const std::size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    m_pixels.reset(static_cast<std::uint32_t*>(std::malloc(std::max<std::size_t>(count, 1) * sizeof(std::uint32_t))));
+    if (!m_pixels)
+        throw std::bad_alloc();
+    std::copy_n(other.m_pixels.get(), count, m_pixels.get());
+}
+
+Surface& Surface::operator=(const Surface& other)
+{
+    if (this != &other)
+        *this = Surface(other);
+    return *this;
+}
+
 void Surface::Resize(int width, int height, std::uint32_t fill)
 {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
-    m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), fill);
+    const std::size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    m_pixels.reset(static_cast<std::uint32_t*>(std::calloc(std::max<std::size_t>(count, 1), sizeof(std::uint32_t))));
+    if (!m_pixels)
+        throw std::bad_alloc();
+    if (fill)
+        std::fill_n(m_pixels.get(), count, fill);
     m_dirty = CRect(0, 0, m_width, m_height);
     m_dirtyAreas.clear();
     m_fills.clear();

@@ -5,19 +5,26 @@
 #include "platform/core/Geometry.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 class Surface {
 public:
     Surface() = default;
     Surface(int width, int height, std::uint32_t fill = 0);
+    Surface(const Surface& other);
+    Surface& operator=(const Surface& other);
+    Surface(Surface&&) noexcept = default;
+    Surface& operator=(Surface&&) noexcept = default;
+    ~Surface() = default;
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    std::uint32_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    std::uint32_t* Row(int y) { return m_pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
     const std::uint32_t* Row(int y) const
     {
-        return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        return m_pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
     }
     std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
     void Resize(int width, int height, std::uint32_t fill = 0);
@@ -48,7 +55,12 @@ private:
 
     int m_width = 0;
     int m_height = 0;
-    std::vector<std::uint32_t> m_pixels;
+    struct Free {
+        void operator()(std::uint32_t* pixels) const { std::free(pixels); }
+    };
+    // Fresh memory comes zeroed from the system and is not written over again: a screen's
+    // worth of writes costs milliseconds.
+    std::unique_ptr<std::uint32_t[], Free> m_pixels;
     std::vector<CRect> m_dirtyAreas;
     CRect m_dirty;
     std::vector<Fill> m_fills;

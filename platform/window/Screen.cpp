@@ -5,6 +5,8 @@
 #include "platform/window/WindowState.h"
 #include "platform/window/WindowSystem.h"
 
+#include <thread>
+
 namespace {
 // The screen of code without an application, until a display gives its size: made only when
 // used, since touching a screen's fresh memory costs milliseconds at the start.
@@ -14,13 +16,38 @@ constexpr int kDefaultHeight = 768;
 struct TheScreen {
     Surface surface;
     bool sized = false;
+    // Fresh memory is slow to touch the first time (milliseconds for a screen): a thread
+    // touches a new screen's while the program goes on, and whatever uses it first waits.
+    std::thread touching;
+    TheScreen() = default;
+    TheScreen(const TheScreen&) = delete;
+    TheScreen& operator=(const TheScreen&) = delete;
+    ~TheScreen() { Touched(); }
+    void Touched()
+    {
+        if (touching.joinable())
+            touching.join();
+    }
+    void TouchAhead()
+    {
+        const std::size_t count = static_cast<std::size_t>(surface.Width()) *
+                                  static_cast<std::size_t>(surface.Height());
+        if (count == 0)
+            return;
+        touching = std::thread([pixels = surface.Row(0), count] {
+            for (std::size_t i = 0; i < count; i += kPageBytes / sizeof *pixels)
+                pixels[i] = 0;
+        });
+    }
+    static constexpr std::size_t kPageBytes = 4096;
 };
 TheScreen& Unsized()
 {
     static TheScreen screen;
     return screen;
 }
-Surface& Screen()
+// Its size only: the pixels may still be touched.
+const Surface& SizedScreen()
 {
     TheScreen& screen = Unsized();
     if (!screen.sized) {
@@ -28,6 +55,12 @@ Surface& Screen()
         screen.sized = true;
     }
     return screen.surface;
+}
+Surface& Screen()
+{
+    SizedScreen();
+    Unsized().Touched();
+    return Unsized().surface;
 }
 int g_waitCursorDepth = 0;
 
@@ -49,6 +82,7 @@ void ResizeScreen(int width, int height)
     Screen().Resize(width, height);
     if (ScreenWithOverlays())
         ComposeOverlays({CRect(0, 0, Screen().Width(), Screen().Height())});
+    Unsized().TouchAhead();
 }
 
 int GetSystemMetrics(int index)
@@ -61,10 +95,10 @@ int GetSystemMetrics(int index)
     switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
-        return Screen().Width();
+        return SizedScreen().Width();
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN:
-        return Screen().Height();
+        return SizedScreen().Height();
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CXSMICON:
