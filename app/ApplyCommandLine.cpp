@@ -85,16 +85,8 @@ void CTavilonApp::ApplyCommandLine(CMainFrame& frame)
     const CStringArray& words = *m_pArgs;
     const int n = words.GetSize();
     frame.m_bIncludeSubdirs = FALSE;
-    // The last word that names the start, and whether it was the value of "path".
-    int start = -1;
-    bool startAfterPath = false;
     for (int i = 0; i < n; ++i) {
         const CString k = Lowered(words[i]);
-        if (k == kPathWord && i + 1 < n) {
-            frame.m_strFolder = words[i + 1];
-            start = i + 1;
-            startAfterPath = true;
-        }
         if (k == kIncludeSubdirsWord)
             frame.m_bIncludeSubdirs = TRUE;
         if (k == kViewModeWord && i + 1 < n) {
@@ -116,14 +108,46 @@ void CTavilonApp::ApplyCommandLine(CMainFrame& frame)
             frame.StartAutoShow();
         if (k == kAutoShowDelayWord && i + 1 < n)
             frame.SetAutoShowDelay(SecondsOf(words[i + 1]));
-        // A word of its own, as a file manager passes it, names a folder or a picture.
-        if (!IsKeyword(k) && !(i > 0 && TakesValue(Lowered(words[i - 1])))) {
-            start = i;
-            startAfterPath = false;
-        }
     }
-    if (start >= 0)
-        ApplyStartWord(frame, words[start], startAfterPath);
+    const StartWord start = StartWordOf(words);
+    if (start.index >= 0)
+        ApplyStartWord(frame, words[start.index], start.afterPath);
+}
+
+CTavilonApp::StartWord CTavilonApp::StartWordOf(const CStringArray& words)
+{
+    StartWord start;
+    for (int i = 0; i < words.GetSize(); ++i) {
+        const CString k = Lowered(words[i]);
+        if (k == kPathWord && i + 1 < words.GetSize())
+            start = {i + 1, true};
+        // A word of its own, as a file manager passes it, names a folder or a picture.
+        if (!IsKeyword(k) && !(i > 0 && TakesValue(Lowered(words[i - 1]))))
+            start = {i, false};
+    }
+    return start;
+}
+
+bool CTavilonApp::IncludesSubdirs(const CStringArray& words)
+{
+    for (int i = 0; i < words.GetSize(); ++i)
+        if (Lowered(words[i]) == kIncludeSubdirsWord)
+            return true;
+    return false;
+}
+
+CTavilonApp::StartFolder CTavilonApp::StartFolderOf(const CString& word, bool afterPath)
+{
+    const DWORD attributes = GetFileAttributesA(word);
+    if (attributes == FILE_ATTRIBUTE_DIRECTORY)
+        return {word, {}, true};
+    if (!afterPath && attributes == FILE_ATTRIBUTE_NORMAL &&
+        CMainFrame::IsPictureName(word, static_cast<size_t>(word.GetLength()))) {
+        // The list's entries are the folder's path, ending in its separator, and the name.
+        const int slash = word.ReverseFind('/');
+        return {slash >= 0 ? word.Left(slash + 1) : CString("./"), slash >= 0 ? word : "./" + word, true};
+    }
+    return {word, {}, false};
 }
 
 // A folder is loaded as "path" loads it; a picture's folder is loaded and the picture shown.
@@ -131,20 +155,12 @@ void CTavilonApp::ApplyCommandLine(CMainFrame& frame)
 // as "path" does.
 void CTavilonApp::ApplyStartWord(CMainFrame& frame, const CString& word, bool afterPath)
 {
-    frame.m_strFolder = word;
-    m_strStartPicture.Empty();
+    const StartFolder start = StartFolderOf(word, afterPath);
+    frame.m_strFolder = start.folder;
+    m_strStartPicture = start.picture;
     m_strStartReport.Empty();
-    const DWORD attributes = GetFileAttributesA(word);
-    if (attributes == FILE_ATTRIBUTE_DIRECTORY)
+    if (start.named)
         return;
-    if (!afterPath && attributes == FILE_ATTRIBUTE_NORMAL &&
-        CMainFrame::IsPictureName(word, static_cast<size_t>(word.GetLength()))) {
-        // The list's entries are the folder's path, ending in its separator, and the name.
-        const int slash = word.ReverseFind('/');
-        frame.m_strFolder = slash >= 0 ? word.Left(slash + 1) : CString("./");
-        m_strStartPicture = slash >= 0 ? word : "./" + word;
-        return;
-    }
     m_strStartReport.Format(afterPath ? "Tavilon: \"%s\" is no folder.\n"
                                       : "Tavilon: \"%s\" is neither a folder nor a JPEG picture.\n",
                             word.GetString());

@@ -16,6 +16,7 @@
 #include "platform/window/Screen.h"
 #include "res/ProgramResources.h"
 #include "res/ShellIcons.h"
+#include "slideshow/FolderListing.h"
 #include "tree/SelectionView.h"
 
 #include <cstdio>
@@ -45,6 +46,9 @@ BOOL CTavilonApp::InitInstance()
     m_pArgs = std::make_unique<CStringArray>();
     CArgsCommandLineInfo cmdInfo(m_pArgs.get());
     ParseCommandLine(cmdInfo);
+    // Once the display is open: a second thread while it opens slows that down more than the
+    // listing takes.
+    ListStartFolderAhead();
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
     TraceStage("frame created");
@@ -77,6 +81,7 @@ BOOL CTavilonApp::InitInstance()
         ShowStartPicture(frame);
     }
     frame.m_bStartupLoad = FALSE;
+    ListingAhead::Drop();
     ReportUnknownStart(frame, start);
     TraceStage("start done");
     return TRUE;
@@ -95,16 +100,38 @@ void CTavilonApp::SelectStartFolder(HWND main, const CString& folder)
     frame->m_bStartupLoad = loading;
 }
 
-void CTavilonApp::HandleFirstRun(CMainFrame& frame)
+void CTavilonApp::ListStartFolderAhead()
+{
+    const CStringArray& words = *m_pArgs;
+    if (IncludesSubdirs(words))
+        return;
+    const StartWord word = StartWordOf(words);
+    if (word.index >= 0)
+        ListingAhead::Begin(StartFolderOf(words[word.index], word.afterPath).folder);
+    else
+        ListingAhead::Begin(LastUsedFolder().value_or(CString()));
+}
+
+std::optional<CString> CTavilonApp::LastUsedFolder()
 {
     CRegistryKey key;
     key.Open(HKEY_CURRENT_USER, kSettingsKey);
-    if (key.GetDWORD(kFirstRun, 0) != 0) {
-        key.GetString(kLastUsedFolder, frame.m_strFolder, "");
-    } else {
-        key.Create(HKEY_CURRENT_USER, kSettingsKey);
-        key.SetDWORD(kFirstRun, 1);
-        frame.m_pPictureView->OpenInfoScreen();
+    if (key.GetDWORD(kFirstRun, 0) == 0)
+        return std::nullopt;
+    CString folder;
+    key.GetString(kLastUsedFolder, folder, "");
+    return folder;
+}
+
+void CTavilonApp::HandleFirstRun(CMainFrame& frame)
+{
+    if (std::optional<CString> last = LastUsedFolder()) {
+        frame.m_strFolder = *last;
+        return;
     }
+    CRegistryKey key;
+    key.Create(HKEY_CURRENT_USER, kSettingsKey);
+    key.SetDWORD(kFirstRun, 1);
     key.Close();
+    frame.m_pPictureView->OpenInfoScreen();
 }

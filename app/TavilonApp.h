@@ -31,9 +31,29 @@ protected:
     BOOL AnswerInformationWords();
     // Reads the last folder, or marks the first run done.
     void HandleFirstRun(CMainFrame& frame);
+    // The folder the last run left; nothing on the first run.
+    static std::optional<CString> LastUsedFolder();
     void ApplyCommandLine(CMainFrame& frame);
+    // The last word that names the start, and whether it was the value of "path"; index -1
+    // when none does.
+    struct StartWord {
+        int index = -1;
+        bool afterPath = false;
+    };
+    static StartWord StartWordOf(const CStringArray& words);
+    static bool IncludesSubdirs(const CStringArray& words);
+    // The folder a start word loads and the picture it shows first; named is false for a word
+    // that names neither a folder nor a picture (its empty list is loaded, as "path" loads it).
+    struct StartFolder {
+        CString folder;
+        CString picture;
+        bool named = false;
+    };
+    static StartFolder StartFolderOf(const CString& word, bool afterPath);
     // The word that names the start folder or picture, from "path" or on its own.
     void ApplyStartWord(CMainFrame& frame, const CString& word, bool afterPath);
+    // The folder the start will load, listed while the display opens.
+    void ListStartFolderAhead();
     // The start word that names nothing, once the tree has had its chance to select it.
     void ReportUnknownStart(CMainFrame& frame, const CString& word);
     void ShowStartPicture(CMainFrame& frame);

@@ -4,6 +4,7 @@
 #include "platform/core/Trace.h"
 #include "platform/shell/Mounts.h"
 #include "platform/window/WindowSystem.h"
+#include "slideshow/FolderListing.h"
 #include "strip/PreView.h"
 
 #include <algorithm>
@@ -13,24 +14,6 @@
 #include <utility>
 
 namespace {
-
-// Closes an enumeration also when an exception leaves the scan.
-class FindHandle {
-public:
-    FindHandle(const char* search, _finddata_t* entry) : m_handle(_findfirst(search, entry)) {}
-    ~FindHandle()
-    {
-        if (m_handle != -1)
-            _findclose(m_handle);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool IsOpen() const { return m_handle != -1; }
-    bool Next(_finddata_t* entry) { return _findnext(m_handle, entry) == 0; }
-
-private:
-    std::intptr_t m_handle;
-};
 
 bool EndsWithNoCase(const char* name, size_t length, const char* suffix)
 {
@@ -53,15 +36,6 @@ bool FitsPathLimit(const char* path, size_t length)
                  kLongestPath);
     return false;
 }
-
-// The folder's path ends in exactly one separator, also when it already ended in one.
-CString WithSeparator(const CString& folder)
-{
-    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] == '/')
-        return folder;
-    return folder + '/';
-}
-
 }
 
 void CMainFrame::LoadFolder(const CString& folder, BOOL includeSubdirs)
@@ -71,6 +45,7 @@ void CMainFrame::LoadFolder(const CString& folder, BOOL includeSubdirs)
     m_Pictures.RemoveAll();
     ReleaseKeys();
     m_bScanStopped = false;
+    bool sorted = false;
     if (includeSubdirs) {
         CString dir = WithSeparator(folder);
         // The folder itself counts as entered, so that a link back to it ends there.
@@ -90,14 +65,21 @@ void CMainFrame::LoadFolder(const CString& folder, BOOL includeSubdirs)
             EndWaitCursor();
         }
         m_VisitedFolders.clear();
-    } else {
+    } else if (std::optional<std::vector<std::string>> names = ListingAhead::Take(folder, CloseRequested,
+                                                                                  m_bScanStopped)) {
+        // Listed and put in order while the display opened.
+        const CString dir = WithSeparator(folder);
+        for (const std::string& name : *names)
+            AddPicture(dir, name.c_str());
+        sorted = true;
+    } else if (!m_bScanStopped) {
         ScanFolder(folder);
     }
     // The program is closing: what was found so far is of no use.
     if (m_bScanStopped)
         m_Pictures.RemoveAll();
     m_nCount = m_Pictures.GetSize();
-    if (m_nCount > 1)
+    if (!sorted && m_nCount > 1)
         SortPictures(0, m_nCount - 1);
     ReleaseKeys();
     TraceStage("first listing of the folder");
@@ -119,21 +101,8 @@ void CMainFrame::LoadFolder(const CString& folder, BOOL includeSubdirs)
 
 void CMainFrame::ScanFolder(const CString& folder)
 {
-    CString dir = WithSeparator(folder);
-    _finddata_t entry;
-    FindHandle find(dir + "*.*", &entry);
-    if (!find.IsOpen())
-        return;
-    do {
-        if (CloseRequested()) {
-            m_bScanStopped = true;
-            return;
-        }
-        // The mask also passes over "." and "..".
-        if (entry.attrib & (_A_SUBDIR | _A_HIDDEN | _A_SYSTEM))
-            continue;
-        AddPicture(dir, entry.name);
-    } while (find.Next(&entry));
+    const CString dir = WithSeparator(folder);
+    m_bScanStopped = !ListPictureNames(dir, CloseRequested, [&](const char* name) { AddPicture(dir, name); });
 }
 
 void CMainFrame::ScanSubfolders(const char* dir)

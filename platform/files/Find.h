@@ -34,3 +34,21 @@ std::intptr_t _findfirst(const char* searchPattern, _finddata_t* fileinfo);
 // 0 and the next entry, or -1 after the last one.
 int _findnext(std::intptr_t handle, _finddata_t* fileinfo);
 int _findclose(std::intptr_t handle);
+
+// Closes an enumeration also when an exception leaves the scan.
+class FindHandle {
+public:
+    FindHandle(const char* search, _finddata_t* entry) : m_handle(_findfirst(search, entry)) {}
+    ~FindHandle()
+    {
+        if (m_handle != -1)
+            _findclose(m_handle);
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    bool IsOpen() const { return m_handle != -1; }
+    bool Next(_finddata_t* entry) { return _findnext(m_handle, entry) == 0; }
+
+private:
+    std::intptr_t m_handle;
+};

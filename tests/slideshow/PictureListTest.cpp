@@ -1,5 +1,6 @@
 #include "frame/MainFrame.h"
 #include "platform/window/Screen.h"
+#include "slideshow/FolderListing.h"
 
 #include "tests/support/TempDir.h"
 
@@ -135,6 +136,45 @@ TEST_F(PictureList, SortsByTheLowerCasedPathWithTheRealBytesBreakingTies)
     for (const char* name : {"apple.jpg", "b-1.jpg", "B.JPG", "b.jpg", "img10.jpg", "img2.jpg", "Zebra.jpg"})
         expected.push_back(folder + "/" + name);
     EXPECT_EQ(ListOf(*m_frame), expected);
+}
+
+// The start folder is listed on a thread while the display opens; the list is the one the
+// folder's own listing gives, in its order, and a listing begun for another folder is not used.
+TEST_F(PictureList, AFolderListedAheadGivesTheListOfItsOwnListing)
+{
+    for (const char* name : {"img2.jpg", "Zebra.jpg", "b.jpg", "img10.jpg", "B.JPG", "b-1.jpg", "apple.jpg",
+                             ".hidden.jpg", "notes.txt", "sub.jpg/inside.jpg", "\xC4\xFF bad.JPG", "~tilde.jpeg"})
+        m_dir.WriteFile(std::string("pics/") + name);
+    ASSERT_EQ(symlink("gone.jpg", In("pics/dangling.jpg").c_str()), 0);
+    ASSERT_EQ(symlink("apple.jpg", In("pics/link.jpg").c_str()), 0);
+    m_dir.MakeDir("other");
+    const auto never = [] { return false; };
+
+    for (const std::string& folder : {In("pics"), In("pics/")}) {
+        Load(folder, FALSE);
+        const std::vector<std::string> expected = ListOf(*m_frame);
+        ASSERT_EQ(expected.size(), 10u);
+        std::vector<std::string> names;
+        for (const std::string& path : expected)
+            names.push_back(path.substr(path.rfind('/') + 1));
+
+        bool closed = false;
+        ListingAhead::Begin(folder.c_str());
+        EXPECT_FALSE(ListingAhead::Take(In("other").c_str(), never, closed));
+        EXPECT_EQ(ListingAhead::Take(folder.c_str(), never, closed), names) << folder;
+        EXPECT_FALSE(ListingAhead::Take(folder.c_str(), never, closed)) << "taken once";
+        EXPECT_FALSE(closed);
+
+        ListingAhead::Begin(folder.c_str());
+        Load(folder, FALSE);
+        EXPECT_EQ(ListOf(*m_frame), expected) << folder;
+        EXPECT_FALSE(ListingAhead::Take(folder.c_str(), never, closed)) << "the load took it";
+
+        ListingAhead::Begin(In("other").c_str());
+        Load(folder, FALSE);
+        EXPECT_EQ(ListOf(*m_frame), expected) << folder;
+        ListingAhead::Drop();
+    }
 }
 
 TEST_F(PictureList, ScansSubfoldersIntoOneSortedListAndNeverLoops)
