@@ -3,6 +3,7 @@
 #include "frame/MainFrame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,8 +18,9 @@ struct Listing {
     std::atomic<bool> stop{false};
     std::mutex lock;
     std::condition_variable done;
-    bool finished = false;  // under lock, as names
-    std::vector<std::string> names;
+    bool finished = false;  // under lock, as what follows
+    CStringArray pictures;
+    std::vector<std::string> tooLong;  // said when the list is taken
 };
 
 // Made and used by the interface thread only; the thread shares the listing.
@@ -44,6 +46,39 @@ void PutInListOrder(std::vector<std::string>& names)
     for (std::size_t i = 0; i < names.size(); ++i)
         names[i] = std::move(keyed[i].second);
 }
+
+void List(Listing& listing)
+{
+    const CString dir = WithSeparator(listing.folder);
+    std::vector<std::string> names;
+    const auto stop = [&] { return listing.stop.load(); };
+    if (!ListPictureNames(dir, stop, [&](const char* name) { names.emplace_back(name); }))
+        names.clear();
+    PutInListOrder(names);
+    CStringArray pictures;
+    std::vector<std::string> tooLong;
+    for (const std::string& name : names) {
+        std::string path = dir.str() + name;
+        if (path.size() > kLongestPath)
+            tooLong.push_back(std::move(path));
+        else
+            pictures.Add(CString(std::move(path)));
+    }
+    const std::lock_guard<std::mutex> guard(listing.lock);
+    listing.pictures = std::move(pictures);
+    listing.tooLong = std::move(tooLong);
+    listing.finished = true;
+    listing.done.notify_all();
+}
+}
+
+bool FitsPathLimit(const char* path, size_t length)
+{
+    if (length <= kLongestPath)
+        return true;
+    std::fprintf(stderr, "Tavilon: \"%s\" is left out: its path is longer than the system allows (%zu bytes).\n", path,
+                 kLongestPath);
+    return false;
 }
 
 CString WithSeparator(const CString& folder)
@@ -81,20 +116,10 @@ void Begin(const CString& folder)
     auto listing = std::make_shared<Listing>();
     listing->folder = folder;
     Ahead() = listing;
-    std::thread([listing] {
-        std::vector<std::string> names;
-        const auto stop = [&] { return listing->stop.load(); };
-        if (ListPictureNames(WithSeparator(listing->folder), stop, [&](const char* name) { names.emplace_back(name); }))
-            PutInListOrder(names);
-        const std::lock_guard<std::mutex> guard(listing->lock);
-        listing->names = std::move(names);
-        listing->finished = true;
-        listing->done.notify_all();
-    }).detach();
+    std::thread([listing] { List(*listing); }).detach();
 }
 
-std::optional<std::vector<std::string>> Take(const CString& folder, const std::function<bool()>& closeRequested,
-                                             bool& closed)
+std::optional<CStringArray> Take(const CString& folder, const std::function<bool()>& closeRequested, bool& closed)
 {
     const std::shared_ptr<Listing> listing = Ahead();
     if (!listing || listing->folder != folder)
@@ -104,8 +129,11 @@ std::optional<std::vector<std::string>> Take(const CString& folder, const std::f
         {
             std::unique_lock<std::mutex> guard(listing->lock);
             // A close is looked for now and then, as between the entries of a listing.
-            if (listing->done.wait_for(guard, std::chrono::milliseconds(5), [&] { return listing->finished; }))
-                return std::move(listing->names);
+            if (listing->done.wait_for(guard, std::chrono::milliseconds(5), [&] { return listing->finished; })) {
+                for (const std::string& path : listing->tooLong)
+                    FitsPathLimit(path.c_str(), path.size());
+                return std::move(listing->pictures);
+            }
         }
         if (closeRequested()) {
             listing->stop = true;

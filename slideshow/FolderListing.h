@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/core/StringArray.h"
 
 #include <functional>
 #include <optional>
@@ -11,6 +12,10 @@
 
 // The folder's path ends in exactly one separator, also when it already ended in one.
 CString WithSeparator(const CString& folder);
+
+// A path longer than the system opens is left out, but said, so that a picture or a folder
+// does not vanish without a word.
+bool FitsPathLimit(const char* path, size_t length);
 
 // Gives found the name of each picture in the folder itself (dir ends in its separator), in
 // the order the folder gives them; false when stop, asked between entries, ended the listing.
@@ -21,11 +26,10 @@ namespace ListingAhead {
 // Begins listing folder, a path as the start loads it, without its sub-folders.
 void Begin(const CString& folder);
 
-// The names of folder's pictures in the order of the list, when folder is the one begun:
+// The paths of folder's pictures in the order of the list, when folder is the one begun:
 // waits for them, asking closeRequested between waits, and sets closed when that ends the
 // wait. Nothing when another folder or none was begun, or its listing was taken before.
-std::optional<std::vector<std::string>> Take(const CString& folder, const std::function<bool()>& closeRequested,
-                                             bool& closed);
+std::optional<CStringArray> Take(const CString& folder, const std::function<bool()>& closeRequested, bool& closed);
 
 // A listing begun and not taken is let go; a thread still busy in it ends on its own.
 void Drop();

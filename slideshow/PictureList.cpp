@@ -26,16 +26,6 @@ bool EndsWithNoCase(const char* name, size_t length, const char* suffix)
     return true;
 }
 
-// A path longer than the system opens is left out, but said, so that a picture or a folder
-// does not vanish without a word.
-bool FitsPathLimit(const char* path, size_t length)
-{
-    if (length <= kLongestPath)
-        return true;
-    std::fprintf(stderr, "Tavilon: \"%s\" is left out: its path is longer than the system allows (%zu bytes).\n", path,
-                 kLongestPath);
-    return false;
-}
 }
 
 void CMainFrame::LoadFolder(const CString& folder, BOOL includeSubdirs)
@@ -65,12 +55,9 @@ void CMainFrame::LoadFolder(const CString& folder, BOOL includeSubdirs)
             EndWaitCursor();
         }
         m_VisitedFolders.clear();
-    } else if (std::optional<std::vector<std::string>> names = ListingAhead::Take(folder, CloseRequested,
-                                                                                  m_bScanStopped)) {
+    } else if (std::optional<CStringArray> pictures = ListingAhead::Take(folder, CloseRequested, m_bScanStopped)) {
         // Listed and put in order while the display opened.
-        const CString dir = WithSeparator(folder);
-        for (const std::string& name : *names)
-            AddPicture(dir, name.c_str());
+        m_Pictures = std::move(*pictures);
         sorted = true;
     } else if (!m_bScanStopped) {
         ScanFolder(folder);

@@ -23,13 +23,14 @@
 
 namespace {
 
-std::vector<std::string> ListOf(const CMainFrame& frame)
+std::vector<std::string> ListOf(const CStringArray& pictures)
 {
     std::vector<std::string> list;
-    for (int i = 0; i < frame.m_Pictures.GetSize(); ++i)
-        list.push_back(frame.m_Pictures[i].str());
+    for (int i = 0; i < pictures.GetSize(); ++i)
+        list.push_back(pictures[i].str());
     return list;
 }
+std::vector<std::string> ListOf(const CMainFrame& frame) { return ListOf(frame.m_Pictures); }
 
 // A file system mounted on a folder for the life of the object; type null: a bind mount.
 class Mount {
@@ -154,14 +155,13 @@ TEST_F(PictureList, AFolderListedAheadGivesTheListOfItsOwnListing)
         Load(folder, FALSE);
         const std::vector<std::string> expected = ListOf(*m_frame);
         ASSERT_EQ(expected.size(), 10u);
-        std::vector<std::string> names;
-        for (const std::string& path : expected)
-            names.push_back(path.substr(path.rfind('/') + 1));
 
         bool closed = false;
         ListingAhead::Begin(folder.c_str());
         EXPECT_FALSE(ListingAhead::Take(In("other").c_str(), never, closed));
-        EXPECT_EQ(ListingAhead::Take(folder.c_str(), never, closed), names) << folder;
+        const std::optional<CStringArray> listed = ListingAhead::Take(folder.c_str(), never, closed);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(ListOf(*listed), expected) << folder;
         EXPECT_FALSE(ListingAhead::Take(folder.c_str(), never, closed)) << "taken once";
         EXPECT_FALSE(closed);
 
@@ -314,15 +314,19 @@ TEST_F(PictureList, PathsBeyondTheSystemsLimitAreReportedOnce)
         BOOL includeSubdirs;
         std::vector<std::string> listed;
         std::vector<std::string> reported;
+        bool ahead = false;
     } cases[] = {
         {In("pics"),
          TRUE,
          {In("pics/a.jpg"), deep + "/ok.jpg"},
          {deep + "/" + tooLong, deep + "/" + folderTooLong + "/"}},
         {deep, FALSE, {deep + "/ok.jpg"}, {deep + "/" + tooLong}},
+        {deep, FALSE, {deep + "/ok.jpg"}, {deep + "/" + tooLong}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.includeSubdirs ? "with sub-folders" : "the folder alone");
+        SCOPED_TRACE(c.ahead ? "listed ahead" : c.includeSubdirs ? "with sub-folders" : "the folder alone");
+        if (c.ahead)
+            ListingAhead::Begin(c.folder.c_str());
         testing::internal::CaptureStderr();
         Load(c.folder, c.includeSubdirs);
         const std::string errors = testing::internal::GetCapturedStderr();
