@@ -2,12 +2,14 @@
 // of the request's run, straight into the one bitmap through the same row paths as the whole
 // decode. Whatever a band does not decode cleanly, the picture is decoded whole: the bitmap
 // is always the whole decode's.
+#include "picture/BandSource.h"
 #include "picture/DecodeSession.h"
 
 #include <algorithm>
 #include <atomic>
 #include <numeric>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -100,11 +102,7 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeBands(const Session& session, 
                                                      : SplitByResync(file, layout, asked, *request.run);
     if (!split)
         return BandOutcome::Whole;
-    m_Bands = std::move(*split);
-    // The bands hold all of the coded data they need; the file read whole goes at once, and
-    // each band's data once it is decoded.
-    m_FileBuffer.reset();
-    m_nFileBufferSize = 0;
+    const std::vector<JpegBand>& bands = *split;
 
     // An MCU row is a whole number of rows at every scale.
     const UINT rowsPerMcu = static_cast<UINT>(layout.mcuHeight) / session.cinfo.scale_denom;
@@ -113,11 +111,14 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeBands(const Session& session, 
         const std::size_t band = static_cast<std::size_t>(i);
         const UINT keepEnd = band + 1 == kept.size() ? session.height : kept[band].end * rowsPerMcu;
         // The band's leading rows come before its own and are thrown away with its overlap.
-        const UINT top = static_cast<UINT>(m_Bands[band].rows.first - m_Bands[band].leadingRows) * rowsPerMcu;
-        if (!DecodeBand(session, m_Bands[band].jpeg, top, kept[band].first * rowsPerMcu, keepEnd, stop))
+        const UINT top = static_cast<UINT>(bands[band].rows.first - bands[band].leadingRows) * rowsPerMcu;
+        if (!DecodeBand(session, file, bands[band], top, kept[band].first * rowsPerMcu, keepEnd, stop))
             stop = true;
-        m_Bands[band].jpeg = {};
     });
+    // The bands' bytes were made from the file's as they were read; the file read whole goes
+    // once they are all done.
+    m_FileBuffer.reset();
+    m_nFileBufferSize = 0;
     if (Abandoned(request))
         return BandOutcome::Abandoned;
     if (stop)
@@ -128,14 +129,16 @@ PictureDecoder::BandOutcome PictureDecoder::DecodeBands(const Session& session, 
 
 // Nothing in this frame has a destructor, and no local changed after the jump is set is read
 // after it.
-bool PictureDecoder::DecodeBand(const Session& session, std::span<const BYTE> jpeg, UINT top, UINT keepFirst,
-                                UINT keepEnd, const std::atomic<bool>& stop) const
+bool PictureDecoder::DecodeBand(const Session& session, std::span<const BYTE> file, const JpegBand& band, UINT top,
+                                UINT keepFirst, UINT keepEnd, const std::atomic<bool>& stop) const
 {
     const jpeg_decompress_struct& whole = session.cinfo;
     jpeg_decompress_struct cinfo;
     ErrorManager error;
     UseErrorManager(cinfo, error);
     cinfo.mem = nullptr;
+    BandSource bytes(file, band);
+    static_assert(std::is_trivially_destructible_v<BandSource>);
     RowSource source;
     source.cinfo = &cinfo;
     source.top = top;
@@ -147,7 +150,7 @@ bool PictureDecoder::DecodeBand(const Session& session, std::span<const BYTE> jp
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    UseBandSource(&cinfo, bytes);
     jpeg_read_header(&cinfo, TRUE);
     cinfo.scale_num = whole.scale_num;
     cinfo.scale_denom = whole.scale_denom;

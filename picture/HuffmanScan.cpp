@@ -162,14 +162,18 @@ std::optional<HuffmanScan> HuffmanScan::Read(std::span<const BYTE> file, const J
 
 ScanBits HuffmanScan::BitsAt(std::uint64_t bit) const
 {
+    return ScanBits(m_coded.data() + ByteOf(bit), m_coded.data() + m_coded.size(), bit);
+}
+
+std::size_t HuffmanScan::ByteOf(std::uint64_t bit) const
+{
     // Past the data, the reader stands on its end.
     const std::uint64_t byte = std::min(bit / 8, m_bits / 8);
     const auto after = std::upper_bound(m_stuffed.begin(), m_stuffed.end(), byte,
                                         [](std::uint64_t b, const Stuffed& s) { return b < s.data; });
     const std::uint64_t coded = after == m_stuffed.begin() ? byte
                                                            : std::prev(after)->coded + byte - std::prev(after)->data;
-    const BYTE* const end = m_coded.data() + m_coded.size();
-    return ScanBits(coded < m_coded.size() ? m_coded.data() + coded : end, end, bit);
+    return static_cast<std::size_t>(std::min<std::uint64_t>(coded, m_coded.size()));
 }
 
 McuStep HuffmanScan::Walk(ScanBits& bits, DcValues& dc, std::span<DcField, 4> fields) const

@@ -191,6 +191,9 @@ public:
     // scan, a segment, nothing) is read by the whole decode, which may fail there.
     bool EndsTheImage() const { return m_endsImage; }
     ScanBits BitsAt(std::uint64_t bit) const;
+    // Where BitsAt(bit) begins to read: the offset from the scan's start of the byte that holds
+    // the bit, or of the data's end past it.
+    std::size_t ByteOf(std::uint64_t bit) const;
     std::size_t Components() const { return m_dcCodes.size(); }
     const HuffmanTable& DcTableOf(std::size_t component) const { return *m_dcCodes[component]; }
 

@@ -101,17 +101,11 @@ std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE>
             const int height = std::min(rows.end * layout.mcuHeight, layout.height) - rows.first * layout.mcuHeight;
             JpegBand& band = split[static_cast<std::size_t>(i)];
             band.rows = rows;
-            const std::vector<BYTE> start = JpegBandHeader(layout, height, layout.restartInterval);
-            band.jpeg.assign(start.begin(), start.end());
-            const std::size_t header = start.size();
-            band.jpeg.reserve(header + ends[last] - begin + 2);
-            band.jpeg.insert(band.jpeg.end(), file.begin() + static_cast<std::ptrdiff_t>(begin),
-                             file.begin() + static_cast<std::ptrdiff_t>(ends[last]));
-            band.jpeg.push_back(0xFF);
-            band.jpeg.push_back(EOI);
-            // The band's own intervals count from RST0.
-            for (std::size_t k = first; k < last; ++k)
-                band.jpeg[header + ends[k] - begin + 1] = static_cast<BYTE>(RST0 + (k - first) % 8);
+            band.start = JpegBandHeader(layout, height, layout.restartInterval);
+            band.restarts = true;
+            band.begin = begin;
+            band.end = ends[last];
+            band.firstInterval = first;
         }))
         return std::nullopt;
     return split;

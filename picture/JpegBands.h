@@ -5,6 +5,8 @@
 
 #include "picture/JpegLayout.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -21,12 +23,28 @@ struct McuRows {
 
 // A JPEG of its own that holds the picture's MCU rows [rows.first, rows.end): decoded, its
 // rows after the leading ones are the picture's, but for the rows whose upsampling looks past
-// the band's edges.
+// the band's edges. Its bytes are made as they are read (picture/BandSource.h), from the
+// file's own: its start, then its part of the scan's coded data, then an end-of-image marker.
 struct JpegBand {
     McuRows rows;
-    std::vector<BYTE> jpeg;
     // MCU rows at the top of the JPEG that are not the picture's, decoded only to be thrown away.
     int leadingRows = 0;
+    // The header and, of a scan without restart markers, the coded bytes made for the band's
+    // start but for their last pendingCount bits (0 to 7), pendingBits.
+    std::vector<BYTE> start;
+    std::uint32_t pendingBits = 0;
+    int pendingCount = 0;
+    // With restart markers, the file's bytes [begin, end), its markers numbered from RST0: the
+    // file's numbers less firstInterval's.
+    bool restarts = false;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t firstInterval = 0;
+    // Without, the scan's bits [fromBit, toBit), counted without its stuffed bytes, read from
+    // the file's byte begin, which holds fromBit: after the pending bits, stuffed, and the last
+    // byte filled with 1 bits.
+    std::uint64_t fromBit = 0;
+    std::uint64_t toBit = 0;
 };
 
 // For a scan with restart markers: bands that begin where an interval begins. Nothing when a

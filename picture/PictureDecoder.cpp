@@ -468,9 +468,8 @@ void PictureDecoder::ReleaseBuffers()
         m_DecodeBuffer.reset();
         m_nDecodeBufferSize = 0;
     }
-    // Every decoding thread decodes pictures in bands in its turn: kept, the copies of a file
-    // and its bands would stay with each of them.
+    // Every decoding thread decodes pictures in bands in its turn: kept, the copy of a file
+    // would stay with each of them.
     m_FileBuffer.reset();
     m_nFileBufferSize = 0;
-    m_Bands = {};
 }

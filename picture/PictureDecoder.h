@@ -135,10 +135,10 @@ private:
     // decoded whole: it is small, not sequential, or a band did not decode cleanly.
     BandOutcome DecodeInBands(Session& session);
     BandOutcome DecodeBands(const Session& session, std::span<const BYTE> file, const JpegLayout& layout);
-    // One band's rows into the bitmap: the band's first decoded row is row top of the picture,
-    // and rows [keepFirst, keepEnd) are its own. false when it failed or was stopped.
-    bool DecodeBand(const Session& session, std::span<const BYTE> jpeg, UINT top, UINT keepFirst, UINT keepEnd,
-                    const std::atomic<bool>& stop) const;
+    // One band of the file into the bitmap: the band's first decoded row is row top of the
+    // picture, and rows [keepFirst, keepEnd) are its own. false when it failed or was stopped.
+    bool DecodeBand(const Session& session, std::span<const BYTE> file, const JpegBand& band, UINT top, UINT keepFirst,
+                    UINT keepEnd, const std::atomic<bool>& stop) const;
     // Plans the bitmap of a width x height decode; false when memory fails.
     bool PlanScreenDib(UINT width, UINT height, const DecodeRequest& request, int orientation);
     // Takes decoded row y of a picture that is not turned a quarter into the bitmap rows that
@@ -154,17 +154,16 @@ private:
     // A buffer kept from one decode to the next: grown when too small, false when it cannot be had.
     static bool ReserveBuffer(std::unique_ptr<BYTE[]>& buffer, std::size_t& bufferSize, std::uint64_t size,
                               std::uint64_t limit);
-    // A very large decode buffer, the file and its bands are not kept for the next picture.
+    // A very large decode buffer and the file are not kept for the next picture.
     void ReleaseBuffers();
 
     std::size_t m_nKeptSize;
     // Not a vector: a grown buffer would be zeroed only to be overwritten.
     std::unique_ptr<BYTE[]> m_DecodeBuffer;
     std::size_t m_nDecodeBufferSize = 0;
-    // The whole file and its bands, for a decode in bands.
+    // The whole file, for a decode in bands.
     std::unique_ptr<BYTE[]> m_FileBuffer;
     std::size_t m_nFileBufferSize = 0;
-    std::vector<JpegBand> m_Bands;
     std::vector<BYTE> m_ReadBuffer;
     std::vector<BYTE> m_ExifBuffer;
     // The orientation of the decode under way; a member, since a local could be clobbered

@@ -185,7 +185,8 @@ std::optional<Checkpoint> StateAt(const HuffmanScan& scan, const std::vector<Tru
     return state;
 }
 
-// Writes bits as coded data: a 0xFF byte is followed by a stuffed 0.
+// Writes bits as coded data: a 0xFF byte is followed by a stuffed 0. The bits of a byte not
+// yet whole wait for the rest.
 class CodedWriter {
 public:
     explicit CodedWriter(std::vector<BYTE>& out) : m_out(out) {}
@@ -203,57 +204,15 @@ public:
     void Copy(const HuffmanScan& scan, std::uint64_t from, std::uint64_t to)
     {
         ScanBits bits = scan.BitsAt(from);
-        auto take = [&](int count) {
+        for (; from < to; from += 32) {
+            const int count = static_cast<int>(std::min<std::uint64_t>(to - from, 32));
             bits.Fill();
             Put(bits.Peek(count), count);
             bits.Skip(count);
-            from += static_cast<std::uint64_t>(count);
-        };
-        if (m_count && to - from >= static_cast<std::uint64_t>(8 - m_count))
-            take(8 - m_count);
-        // Whole bytes from here, eight at once where none is 0xFF, into room made for a few
-        // to be stuffed.
-        while (!m_count && to - from >= 64) {
-            const std::uint64_t words = std::min<std::uint64_t>((to - from) / 64, 4096);
-            const std::size_t at = m_out.size();
-            m_out.resize(at + words * 9 + 16);
-            BYTE* out = m_out.data() + at;
-            const BYTE* const room = m_out.data() + m_out.size() - 16;
-            for (std::uint64_t i = 0; i < words && out <= room; ++i, from += 64) {
-                bits.Fill();
-                std::uint64_t word = std::uint64_t{bits.Peek(32)} << 32;
-                bits.Skip(32);
-                bits.Fill();
-                word |= bits.Peek(32);
-                bits.Skip(32);
-                const std::uint64_t ones = ~word;
-                if (((ones - 0x0101010101010101) & ~ones & 0x8080808080808080) == 0) {
-                    std::uint64_t stored = word;
-                    if constexpr (std::endian::native == std::endian::little)
-                        stored = __builtin_bswap64(stored);
-                    std::memcpy(out, &stored, 8);
-                    out += 8;
-                    continue;
-                }
-                for (int bit = 56; bit >= 0; bit -= 8) {
-                    *out = static_cast<BYTE>(word >> bit);
-                    if (*out++ == 0xFF)
-                        *out++ = 0;
-                }
-            }
-            m_out.resize(static_cast<std::size_t>(out - m_out.data()));
         }
-        while (to - from >= 32)
-            take(32);
-        if (to > from)
-            take(static_cast<int>(to - from));
     }
-    // Fills the last byte with 1 bits.
-    void Finish()
-    {
-        if (m_count)
-            Put((1u << (8 - m_count)) - 1, 8 - m_count);
-    }
+    std::uint32_t PendingBits() const { return static_cast<std::uint32_t>(m_pending & ((1u << m_count) - 1)); }
+    int PendingCount() const { return m_count; }
 
 private:
     void Byte(BYTE byte)
@@ -362,7 +321,8 @@ bool PutLeadingRow(CodedWriter& writer, const HuffmanScan& scan, const JpegLayou
 
 // The band's first MCU starts the decoder's DC predictions at 0: the first block of each
 // component is given its whole DC value instead of its difference, in the same table. Where
-// the table has no code for it, a leading row steps the predictions there instead.
+// the table has no code for it, a leading row steps the predictions there instead. The
+// band's bits after those are the scan's own up to end.
 std::optional<JpegBand> MakeBand(const HuffmanScan& scan, const JpegLayout& layout, McuRows rows,
                                  const Checkpoint& first, std::uint64_t end)
 {
@@ -371,32 +331,32 @@ std::optional<JpegBand> MakeBand(const HuffmanScan& scan, const JpegLayout& layo
     std::array<DcField, 4> fields{};
     if (scan.Walk(bits, dc, fields) != McuStep::Done)
         return std::nullopt;
-    JpegBand band{rows, {}, 0};
+    JpegBand band;
+    band.rows = rows;
     for (std::size_t c = 0; c < scan.Components(); ++c) {
         const int category = CategoryOf(first.dc[c] + fields[c].difference);
         if (category > 11 || !scan.DcTableOf(c).CodeOf(category).length)
             band.leadingRows = 1;
     }
     const int height = std::min(rows.end * layout.mcuHeight, layout.height) - rows.first * layout.mcuHeight;
-    band.jpeg = JpegBandHeader(layout, height + band.leadingRows * layout.mcuHeight, 0);
-    band.jpeg.reserve(band.jpeg.size() + (end - first.bit) / 8 * 101 / 100 + 16);
-    CodedWriter writer(band.jpeg);
+    band.start = JpegBandHeader(layout, height + band.leadingRows * layout.mcuHeight, 0);
+    CodedWriter writer(band.start);
+    std::uint64_t copied = first.bit;
     if (band.leadingRows) {
         if (!PutLeadingRow(writer, scan, layout, first.dc))
             return std::nullopt;
-        writer.Copy(scan, first.bit, end);
     } else {
-        std::uint64_t copied = first.bit;
         for (std::size_t c = 0; c < scan.Components(); ++c) {
             writer.Copy(scan, copied, fields[c].from);
             PutDc(writer, scan.DcTableOf(c), first.dc[c] + fields[c].difference);
             copied = fields[c].to;
         }
-        writer.Copy(scan, copied, end);
     }
-    writer.Finish();
-    band.jpeg.push_back(0xFF);
-    band.jpeg.push_back(0xD9);
+    band.pendingBits = writer.PendingBits();
+    band.pendingCount = writer.PendingCount();
+    band.begin = layout.scanStart + scan.ByteOf(copied);
+    band.fromBit = copied;
+    band.toBit = end;
     return band;
 }
 

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "rows %d to %d: %d leading rows\n", band.rows.first, band.rows.end, band.leadingRows);
             std::abort();
         }
-        const std::string mismatch = BandMismatch(*whole, *layout, band);
+        const std::string mismatch = BandMismatch(*whole, *layout, file, band);
         if (!mismatch.empty()) {
             std::fprintf(stderr, "%d pieces, %s\n", pieces, mismatch.c_str());
             std::abort();

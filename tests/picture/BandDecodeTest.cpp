@@ -1,6 +1,7 @@
 // A picture decoded in bands on several threads gives the bitmap of its decode on one thread,
 // byte for byte, whatever the file, scale, orientation and colours; and a file that cannot be
 // split exactly is decoded whole.
+#include "picture/BandSource.h"
 #include "picture/JpegLayout.h"
 #include "tests/picture/PictureTesting.h"
 #include "tests/support/ExifWriter.h"
@@ -181,6 +182,23 @@ TEST_F(BandDecodeTest, EveryScaleSamplingAndColourSpaceGivesTheWholeDecode)
                                                     << (preview ? ", preview" : ""));
                     EXPECT_GT(ExpectSameAsWhole(jpeg, RequestFor(kind, scale, reduced, preview), m_dir), 1);
                 }
+    }
+}
+
+// Bands whose bytes the library reads in many pieces, the pieces' edges wherever they fall.
+TEST_F(BandDecodeTest, LargeBandsGiveTheWholeDecode)
+{
+    const FileKind large[] = {
+        {"420", JpegColor::Rgb, JpegSampling::S420, 1600, 1200, -1, "", false},
+        {"420 without markers", JpegColor::Rgb, JpegSampling::S420, 1600, 1200, 0, "", false},
+    };
+    for (const FileKind& kind : large) {
+        const std::string jpeg = Encode(kind);
+        ASSERT_GT(jpeg.size(), 4 * 2 * BandSourcePieceSize);
+        for (UINT scale : {1u, 4u}) {
+            SCOPED_TRACE(testing::Message() << kind.name << " at 1/" << scale);
+            EXPECT_EQ(ExpectSameAsWhole(jpeg, RequestFor(kind, scale, true, false), m_dir), 4);
+        }
     }
 }
 

@@ -88,7 +88,7 @@ int ExpectBands(const Picture& picture, const std::optional<std::vector<JpegBand
         leading += (*split)[i].leadingRows;
         EXPECT_EQ((*split)[i].rows.first, bands[i].first);
         EXPECT_EQ((*split)[i].rows.end, bands[i].end);
-        EXPECT_EQ(BandMismatch(picture.whole, picture.layout, (*split)[i]), "");
+        EXPECT_EQ(BandMismatch(picture.whole, picture.layout, Bytes(picture.file), (*split)[i]), "");
     }
     return leading;
 }

@@ -64,10 +64,24 @@ std::optional<LibraryDecode> DecodeWithLibrary(std::span<const BYTE> jpeg)
     return decoded;
 }
 
-std::string BandMismatch(const LibraryDecode& whole, const JpegLayout& layout, const JpegBand& band)
+std::vector<BYTE> BandBytes(std::span<const BYTE> file, const JpegBand& band, std::size_t piece)
+{
+    BandSource source(file, band);
+    std::vector<BYTE> bytes;
+    for (std::size_t read = piece; read == piece;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + piece);
+        read = source.Read(std::span(bytes).subspan(at));
+        bytes.resize(at + read);
+    }
+    return bytes;
+}
+
+std::string BandMismatch(const LibraryDecode& whole, const JpegLayout& layout, std::span<const BYTE> file,
+                         const JpegBand& band)
 {
     const std::string rows = "rows " + std::to_string(band.rows.first) + " to " + std::to_string(band.rows.end);
-    const std::optional<LibraryDecode> decoded = DecodeWithLibrary(band.jpeg);
+    const std::optional<LibraryDecode> decoded = DecodeWithLibrary(BandBytes(file, band));
     if (!decoded)
         return rows + ": the library refuses the band";
     // Warnings of the copied segments come with the whole file's too.

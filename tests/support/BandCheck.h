@@ -2,6 +2,7 @@
 // by libjpeg on its own, must give the picture's rows for its MCU rows.
 #pragma once
 
+#include "picture/BandSource.h"
 #include "picture/JpegBands.h"
 
 #include <optional>
@@ -26,4 +27,8 @@ std::optional<LibraryDecode> DecodeWithLibrary(std::span<const BYTE> jpeg);
 // Empty when the band decodes, with no warning that the whole file does not give, to the whole
 // decode's rows of its MCU rows after its leading rows, but for a first or last MCU row at an
 // edge inside the picture, whose upsampling looks past the band; else what differs.
-std::string BandMismatch(const LibraryDecode& whole, const JpegLayout& layout, const JpegBand& band);
+std::string BandMismatch(const LibraryDecode& whole, const JpegLayout& layout, std::span<const BYTE> file,
+                         const JpegBand& band);
+
+// The band's JPEG, as its source gives it in pieces of piece bytes.
+std::vector<BYTE> BandBytes(std::span<const BYTE> file, const JpegBand& band, std::size_t piece = BandSourcePieceSize);
