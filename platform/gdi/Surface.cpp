@@ -26,14 +26,22 @@ std::int64_t Growth(const CRect& a, const CRect& b) { return Area(Union(a, b)) -
 
 Surface::Surface(int width, int height, std::uint32_t fill) { Resize(width, height, fill); }
 
+Surface::Pixels Surface::Allocate(std::size_t count, bool zeroed)
+{
+    const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(std::uint32_t);
+    void* memory = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+    if (!memory)
+        throw std::bad_alloc();
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the pointer owns it and frees it as it was allocated
+    return Pixels(static_cast<std::uint32_t*>(memory));
+}
+
 Surface::Surface(const Surface& other)
     : m_width(other.m_width), m_height(other.m_height), m_dirtyAreas(other.m_dirtyAreas), m_dirty(other.m_dirty),
       m_fills(other.m_fills)
 {
     const std::size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    m_pixels.reset(static_cast<std::uint32_t*>(std::malloc(std::max<std::size_t>(count, 1) * sizeof(std::uint32_t))));
-    if (!m_pixels)
-        throw std::bad_alloc();
+    m_pixels = Allocate(count, false);
     std::copy_n(other.m_pixels.get(), count, m_pixels.get());
 }
 
@@ -49,9 +57,7 @@ void Surface::Resize(int width, int height, std::uint32_t fill)
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
     const std::size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    m_pixels.reset(static_cast<std::uint32_t*>(std::calloc(std::max<std::size_t>(count, 1), sizeof(std::uint32_t))));
-    if (!m_pixels)
-        throw std::bad_alloc();
+    m_pixels = Allocate(count, true);
     if (fill)
         std::fill_n(m_pixels.get(), count, fill);
     m_dirty = CRect(0, 0, m_width, m_height);

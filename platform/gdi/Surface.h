@@ -56,11 +56,15 @@ private:
     int m_width = 0;
     int m_height = 0;
     struct Free {
+        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): frees what the C allocator gave
         void operator()(std::uint32_t* pixels) const { std::free(pixels); }
     };
-    // Fresh memory comes zeroed from the system and is not written over again: a screen's
-    // worth of writes costs milliseconds.
-    std::unique_ptr<std::uint32_t[], Free> m_pixels;
+    using Pixels = std::unique_ptr<std::uint32_t[], Free>;
+    // Zeroed: fresh memory comes zeroed from the system and is not written over again, which
+    // would cost a screen milliseconds.
+    static Pixels Allocate(std::size_t count, bool zeroed);
+
+    Pixels m_pixels;
     std::vector<CRect> m_dirtyAreas;
     CRect m_dirty;
     std::vector<Fill> m_fills;
