@@ -54,19 +54,10 @@ std::size_t BandSource::Renumbered(std::span<BYTE> out)
 {
     const std::size_t from = m_at;
     const std::size_t count = Take(m_file.first(m_band->end), out, Part::End);
-    // Every marker in the band is a restart marker. Its code follows its 0xFF, which may have
-    // ended the piece before.
-    const int shift = static_cast<int>(m_band->firstInterval % 8);
-    const BYTE* const base = m_file.data();
-    for (std::size_t at = std::max(from, m_band->begin + 1) - 1; at + 1 < from + count; ++at) {
-        const void* next = std::memchr(base + at, 0xFF, from + count - 1 - at);
-        if (!next)
-            break;
-        at = static_cast<std::size_t>(static_cast<const BYTE*>(next) - base);
-        const BYTE code = base[at + 1];
-        if (code != 0x00 && code != 0xFF)
-            out[at + 1 - from] = static_cast<BYTE>(RST0 + (code - RST0 + 8 - shift) % 8);
-    }
+    // A marker's code follows its 0xFF, which may have ended the piece before.
+    const std::vector<std::size_t>& markers = m_band->markers;
+    for (; m_marker < markers.size() && markers[m_marker] + 1 < from + count; ++m_marker)
+        out[markers[m_marker] + 1 - from] = static_cast<BYTE>(RST0 + m_marker % 8);
     return count;
 }
 

@@ -35,7 +35,8 @@ private:
     std::span<const BYTE> m_file;
     const JpegBand* m_band;
     Part m_part = Part::Start;
-    std::size_t m_at = 0;  // in the start, the file or the end marker
+    std::size_t m_at = 0;      // in the start, the file or the end marker
+    std::size_t m_marker = 0;  // the band's next restart marker
     bool m_owesZero = false;
     ScanBits m_bits;
     std::uint64_t m_bit;  // of the scan, next to be read

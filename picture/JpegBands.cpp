@@ -105,7 +105,8 @@ std::optional<std::vector<JpegBand>> SplitAtRestartMarkers(std::span<const BYTE>
             band.restarts = true;
             band.begin = begin;
             band.end = ends[last];
-            band.firstInterval = first;
+            band.markers.assign(ends.begin() + static_cast<std::ptrdiff_t>(first),
+                                ends.begin() + static_cast<std::ptrdiff_t>(last));
         }))
         return std::nullopt;
     return split;

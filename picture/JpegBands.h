@@ -34,12 +34,12 @@ struct JpegBand {
     std::vector<BYTE> start;
     std::uint32_t pendingBits = 0;
     int pendingCount = 0;
-    // With restart markers, the file's bytes [begin, end), its markers numbered from RST0: the
-    // file's numbers less firstInterval's.
+    // With restart markers, the file's bytes [begin, end), its markers (where each one's 0xFF
+    // lies, in order) numbered from RST0.
     bool restarts = false;
     std::size_t begin = 0;
     std::size_t end = 0;
-    std::size_t firstInterval = 0;
+    std::vector<std::size_t> markers;
     // Without, the scan's bits [fromBit, toBit), counted without its stuffed bytes, read from
     // the file's byte begin, which holds fromBit: after the pending bits, stuffed, and the last
     // byte filled with 1 bits.
