@@ -261,7 +261,8 @@ private:
 
     std::once_flag m_begun;
     std::once_flag m_loadStarted;
-    // Set by Begin, then only read.
+    // Set by Begin, then only read. m_since is when the answers began to be taken: what changed
+    // after it may be newer than they are.
     std::int64_t m_since = 0;
     std::string m_path;
     std::vector<std::string> m_facts;
