@@ -94,7 +94,8 @@ bool ReadAnswer(const std::vector<std::string_view>& fields, FontAnswers& answer
     return true;
 }
 
-// A folder made when missing, though not the folders above it: a home that is gone stays gone.
+// A folder made when missing in a folder that is there: the cache's own, in the user's cache
+// folder. A home without one, or one that is gone, is left as it is.
 bool MakeFolder(const std::string& folder)
 {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
@@ -205,7 +206,7 @@ bool WriteFontCache(const std::string& path, const std::vector<std::string>& fac
         return false;
 
     const std::string folder = FolderOf(path);
-    if (!MakeFolder(FolderOf(folder)) || !MakeFolder(folder))
+    if (!MakeFolder(folder))
         return false;
     RemoveAbandonedTemporaries(folder, IsTemporaryName);
     std::string temporary = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";

@@ -45,8 +45,9 @@ std::string FontCachePath();
 std::optional<FontAnswers> ReadFontCache(const std::string& path, const std::vector<std::string>& facts);
 
 // Writes the facts, the watched paths as they are now and the answers, to a temporary file that
-// is then renamed into place. Writes nothing when a watched path or font file was changed since
-// `since` (nanoseconds since 1970), or shortly before, as it is then not known which version the
-// answers came from, nor when a field holds a tab or a line break. False when nothing was written.
+// is then renamed into place, in a folder tavilon made in the user's cache folder, which must be
+// there. Writes nothing when a watched path or font file was changed since `since` (nanoseconds
+// since 1970), or shortly before, as it is then not known which version the answers came from,
+// nor when a field holds a tab or a line break. False when nothing was written.
 bool WriteFontCache(const std::string& path, const std::vector<std::string>& facts,
                     const std::vector<std::string>& watched, const FontAnswers& answers, std::int64_t since);

@@ -39,7 +39,7 @@ TEST(FontCache, ReadsBackEveryFieldOfTheAnswersWhileAllItWatchesHolds)
         {FontRequest{"verdana", 700, true}, FontFile{OldFile(dir, "collection with spaces.ttc"), 3, false}},
         {FontRequest{"", 0, false}, FontFile{OldFile(dir, "regular.ttf"), 0, true}},
     };
-    const std::string cache = dir / "cache/tavilon/fonts";
+    const std::string cache = dir.MakeDir("cache") + "/tavilon/fonts";
     ASSERT_TRUE(WriteFontCache(cache, kFacts, {configuration, dir / "user.conf"}, answers, NowNs()));
     EXPECT_EQ(ReadFontCache(cache, kFacts), answers);
 
@@ -64,14 +64,15 @@ void PrintTo(const Unwritable& c, std::ostream* out) { *out << c.name; }
 class FontCacheUnwritable : public testing::TestWithParam<Unwritable> {};
 
 // Written, these would be read back as other answers, or as answers of a version of a file
-// that fontconfig may not have read; a cache folder is made, but no home.
+// that fontconfig may not have read. The cache's own folder is made, but not the user's cache
+// folder: a home without one may be one on its way out.
 TEST_P(FontCacheUnwritable, WritesNothing)
 {
     TempDir dir;
     std::vector<std::string> facts = kFacts;
     std::vector<std::string> watched{OldFile(dir, "fonts.conf")};
     FontAnswers answers{{FontRequest{"verdana", 400, false}, FontFile{OldFile(dir, "regular.ttf"), 0, false}}};
-    std::string cache = dir / "cache/tavilon/fonts";
+    std::string cache = dir.MakeDir("cache") + "/tavilon/fonts";
     GetParam().make(facts, watched, answers, cache, dir);
     EXPECT_FALSE(WriteFontCache(cache, facts, watched, answers, NowNs()));
     EXPECT_FALSE(fs::exists(fs::path(cache).parent_path())) << cache;
@@ -95,8 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto&, auto&, FontAnswers& answers, auto&, const TempDir& dir) {
                        answers.begin()->second.path = dir.WriteFile("new.ttf", "new");
                    }},
-        Unwritable{"HomeGone", [](auto&, auto&, auto&, std::string& cache,
-                                  const TempDir& dir) { cache = dir / "gone/.cache/tavilon/fonts"; }}),
+        Unwritable{"HomeWithoutACacheFolder",
+                   [](auto&, auto&, auto&, std::string& cache, const TempDir& dir) {
+                       cache = dir.MakeDir("home") + "/.cache/tavilon/fonts";
+                   }}),
     [](const testing::TestParamInfo<Unwritable>& info) { return std::string(info.param.name); });
 
 }
