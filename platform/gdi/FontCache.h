@@ -8,6 +8,7 @@
 //   watch <identity> <path>               a file or folder fontconfig reads, or would read
 //   font <face> <weight> <italic> <path> <index> <embolden> <identity>
 //                                         an answer: the request and the font file fontconfig gave
+//   end                                   the last line: a file without it was cut short
 // An identity is device:inode:size:modified (nanoseconds), or "-" for a path that is missing.
 #pragma once
 
