@@ -27,8 +27,11 @@ struct Glyph {
 class Font {
 public:
     // fontconfig reads its configuration and every font folder's cache when it is first asked,
-    // several milliseconds that the first text need not wait for: a thread reads them now, and
-    // the first Get waits for it. Later calls do nothing.
+    // several milliseconds that the first text need not wait for. Its answers of earlier runs
+    // are kept (FontCache.h): when they all still hold, fontconfig is not loaded at all until a
+    // font is asked for that they do not answer; otherwise a thread loads it now, the first Get
+    // waits for it, and the thread writes the answers anew once they come to rest. Later calls
+    // do nothing.
     static void LoadConfigurationAhead();
 
     // Never null: a face that is not installed falls back to a sans face, and with no usable
