@@ -17,6 +17,16 @@ constexpr std::time_t kAbandonedAfter = 60;
 
 }
 
+bool IsMadeFrom(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+        return false;
+    for (char c : name.substr(prefix.size()))
+        if (!(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z'))
+            return false;
+    return true;
+}
+
 bool LockTemporary(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 void RemoveAbandonedTemporaries(const std::string& folder, bool (*isTemporary)(std::string_view name))

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// Whether name is one that mkstemp makes from prefix followed by "XXXXXX".
+bool IsMadeFrom(std::string_view name, std::string_view prefix);
+
 // Takes the lock that marks an open temporary as still being written; false when it cannot.
 bool LockTemporary(int fd);
 

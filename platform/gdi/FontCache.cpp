@@ -104,15 +104,7 @@ bool MakeFolder(const std::string& folder)
     return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool IsTemporaryName(std::string_view name)
-{
-    if (name.size() != kTemporaryPrefix.size() + 6 || !name.starts_with(kTemporaryPrefix))
-        return false;
-    for (char c : name.substr(kTemporaryPrefix.size()))
-        if (!(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z'))
-            return false;
-    return true;
-}
+bool IsTemporaryName(std::string_view name) { return IsMadeFrom(name, kTemporaryPrefix); }
 
 }  // namespace
 

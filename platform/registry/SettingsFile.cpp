@@ -61,15 +61,7 @@ bool MakeFolders(const std::string& folder)
     return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool IsTemporaryName(std::string_view name)
-{
-    if (name.size() != kTemporaryPrefix.size() + 6 || !name.starts_with(kTemporaryPrefix))
-        return false;
-    for (char c : name.substr(kTemporaryPrefix.size()))
-        if (!(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z'))
-            return false;
-    return true;
-}
+bool IsTemporaryName(std::string_view name) { return IsMadeFrom(name, kTemporaryPrefix); }
 
 // Temporary file beside the settings file, flushed to disk, then renamed over it.
 bool ReplaceFile(const std::string& path, const std::string& folder, const std::string& text, mode_t mode)
