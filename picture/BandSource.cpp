@@ -1,5 +1,7 @@
 #include "picture/BandSource.h"
 
+#include "picture/JpegFileSource.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -143,32 +145,14 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
     std::size_t count = source->band->Read({source->buffer, BandSourcePieceSize});
     if (count == 0) {
         // Read on past the band's end marker: another, with a warning, as from memory.
-        WARNMS(cinfo, JWRN_JPEG_EOF);
-        source->atEnd = true;
-        source->buffer[0] = 0xFF;
-        source->buffer[1] = JPEG_EOI;
-        count = 2;
+        count = PutEndMarker(cinfo, source->buffer, source->atEnd);
     }
     source->pub.next_input_byte = source->buffer;
     source->pub.bytes_in_buffer = count;
     return TRUE;
 }
 
-void SkipInputData(j_decompress_ptr cinfo, long count)
-{
-    LibrarySource* source = SourceOf(cinfo);
-    if (count <= 0)
-        return;
-    while (count > static_cast<long>(source->pub.bytes_in_buffer)) {
-        count -= static_cast<long>(source->pub.bytes_in_buffer);
-        FillInputBuffer(cinfo);
-        // Past the end there is nothing to skip; the end marker put in its place stays.
-        if (source->atEnd)
-            return;
-    }
-    source->pub.next_input_byte += count;
-    source->pub.bytes_in_buffer -= static_cast<std::size_t>(count);
-}
+void SkipInputData(j_decompress_ptr cinfo, long count) { SkipSourceBytes(cinfo, count, SourceOf(cinfo)->atEnd); }
 
 void TermSource(j_decompress_ptr) {}
 }

@@ -25,12 +25,8 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
     if (count == 0) {
         if (source->startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
-        // A truncated file: end it with an end-of-image marker so that what was read is shown.
-        WARNMS(cinfo, JWRN_JPEG_EOF);
-        source->atEnd = true;
-        source->buffer[0] = 0xFF;
-        source->buffer[1] = JPEG_EOI;
-        count = 2;
+        // A truncated file: ended with an end-of-image marker, so that what was read is shown.
+        count = PutEndMarker(cinfo, source->buffer, source->atEnd);
     }
     source->pub.next_input_byte = source->buffer;
     source->pub.bytes_in_buffer = count;
@@ -38,21 +34,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
     return TRUE;
 }
 
-void SkipInputData(j_decompress_ptr cinfo, long count)
-{
-    FileSource* source = SourceOf(cinfo);
-    if (count <= 0)
-        return;
-    while (count > static_cast<long>(source->pub.bytes_in_buffer)) {
-        count -= static_cast<long>(source->pub.bytes_in_buffer);
-        FillInputBuffer(cinfo);
-        // Past the end there is nothing to skip; the end marker put in its place stays.
-        if (source->atEnd)
-            return;
-    }
-    source->pub.next_input_byte += count;
-    source->pub.bytes_in_buffer -= static_cast<std::size_t>(count);
-}
+void SkipInputData(j_decompress_ptr cinfo, long count) { SkipSourceBytes(cinfo, count, SourceOf(cinfo)->atEnd); }
 
 void TermSource(j_decompress_ptr) {}
 }
@@ -74,4 +56,29 @@ void JpegFileSource(jpeg_decompress_struct* cinfo, std::FILE* file, unsigned cha
     source->startOfFile = true;
     source->atEnd = false;
     cinfo->src = &source->pub;
+}
+
+std::size_t PutEndMarker(jpeg_decompress_struct* cinfo, unsigned char* buffer, bool& atEnd)
+{
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    atEnd = true;
+    buffer[0] = 0xFF;
+    buffer[1] = JPEG_EOI;
+    return 2;
+}
+
+void SkipSourceBytes(jpeg_decompress_struct* cinfo, long count, const bool& atEnd)
+{
+    if (count <= 0)
+        return;
+    jpeg_source_mgr* source = cinfo->src;
+    while (count > static_cast<long>(source->bytes_in_buffer)) {
+        count -= static_cast<long>(source->bytes_in_buffer);
+        (*source->fill_input_buffer)(cinfo);
+        // The end marker put in the place of what is past the end stays.
+        if (atEnd)
+            return;
+    }
+    source->next_input_byte += count;
+    source->bytes_in_buffer -= static_cast<std::size_t>(count);
 }
