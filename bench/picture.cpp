@@ -9,66 +9,23 @@
 #include "tests/support/JpegWriter.h"
 #include "tests/support/Pieces.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/counting/CountingAllocator.h"
 
 #include "bench/support/Photos.h"
 #include "bench/support/Reference.h"
 #include "tests/support/Profiles.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <new>
 #include <vector>
 
 #include <jpeglib.h>
-
-// Live and peak bytes of the program's own allocations, for the memory figure.
-namespace {
-std::atomic<std::size_t> g_liveBytes{0};
-std::atomic<std::size_t> g_peakBytes{0};
-
-void* Allocate(std::size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (p) {
-        std::size_t live = g_liveBytes += malloc_usable_size(p);
-        std::size_t peak = g_peakBytes;
-        while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
-        }
-    }
-    return p;
-}
-
-// Out of line, so that the compiler does not pair this free() with operator new and warn.
-[[gnu::noinline]] void Release(void* p)
-{
-    if (p) {
-        g_liveBytes -= malloc_usable_size(p);
-        std::free(p);
-    }
-}
-}
-
-void* operator new(std::size_t size)
-{
-    if (void* p = Allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 // The photographs' sizes: 1080p, 12, 24 and 96 megapixels.
@@ -292,10 +249,7 @@ void PeakMemoryHuge(benchmark::State& state)
     for (auto _ : state) {
         CPicture picture;
         ReadyForView(picture, view);
-        std::size_t before = g_liveBytes;
-        g_peakBytes = before;
-        picture.Show(files.photo[k96MP][0].c_str());
-        peak = g_peakBytes - before;
+        peak = PeakAllocatedDuring([&] { picture.Show(files.photo[k96MP][0].c_str()); });
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
 }
