@@ -29,7 +29,7 @@ struct FileKind {
 };
 
 // Flat colours, each growing or fading down the picture, with a little grain.
-JpegRow Slopes(JpegColor color, int height)
+JpegRow GrainySlopes(JpegColor color, int height)
 {
     const int components = color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4;
     return [=](std::uint8_t* row, int y, int count) {
@@ -50,7 +50,8 @@ std::string Encode(const FileKind& kind)
                                                                                                       : 8;
     options.restartInterval = kind.restartInterval < 0 ? (kind.width + mcuWidth - 1) / mcuWidth : kind.restartInterval;
     return EncodeJpeg(kind.width, kind.height, kind.color,
-                      kind.optimize ? Slopes(kind.color, kind.height) : PhotoLike(kind.color, kind.width, kind.height),
+                      kind.optimize ? GrainySlopes(kind.color, kind.height)
+                                    : PhotoLike(kind.color, kind.width, kind.height),
                       options);
 }
 

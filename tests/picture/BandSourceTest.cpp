@@ -80,17 +80,6 @@ const SourceCase Cases[] = {
     {"gray, intervals of 3", 301, 203, JpegColor::Gray, JpegSampling::Default, false, 3, true},
 };
 
-JpegRow Slopes(JpegColor color, int height)
-{
-    const int components = color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4;
-    return [=](std::uint8_t* row, int y, int count) {
-        for (int x = 0; x < count; ++x)
-            for (int c = 0; c < components; ++c)
-                row[x * components + c] = static_cast<std::uint8_t>(c % 2 ? 200 - y * 70 / height
-                                                                          : 60 + y * 70 / height);
-    };
-}
-
 // count bands, each but the last reaching one MCU row into the next; with markers they begin
 // where an interval does.
 std::vector<McuRows> BandsOf(const JpegLayout& layout, int count)

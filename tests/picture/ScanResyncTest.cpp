@@ -101,13 +101,7 @@ JpegRow LookOf(Look look, JpegColor color, int width, int height)
 {
     if (look != Look::Flat)
         return Fill(color, width, height, look == Look::Patchy);
-    const int components = color == JpegColor::Rgb ? 3 : color == JpegColor::Gray ? 1 : 4;
-    return [=](std::uint8_t* row, int y, int count) {
-        for (int x = 0; x < count; ++x)
-            for (int c = 0; c < components; ++c)
-                row[x * components + c] = static_cast<std::uint8_t>(c % 2 ? 200 - y * 70 / height
-                                                                          : 60 + y * 70 / height);
-    };
+    return Slopes(color, height);
 }
 
 struct SplitCase {

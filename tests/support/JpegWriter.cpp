@@ -119,6 +119,17 @@ JpegRow SolidRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     };
 }
 
+JpegRow Slopes(JpegColor color, int height)
+{
+    const int components = ComponentsOf(color);
+    return [=](std::uint8_t* row, int y, int count) {
+        for (int x = 0; x < count; ++x)
+            for (int c = 0; c < components; ++c)
+                row[x * components + c] = static_cast<std::uint8_t>(c % 2 ? 200 - y * 70 / height
+                                                                          : 60 + y * 70 / height);
+    };
+}
+
 JpegRow PhotoLike(JpegColor color, int width, int height)
 {
     const int components = ComponentsOf(color);

@@ -41,3 +41,5 @@ JpegRow SolidRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 JpegRow PhotoLike(int width, int height);
 // The same in every component of the colour space.
 JpegRow PhotoLike(JpegColor color, int width, int height);
+// Flat colours that grow slowly down the picture: small DC differences, large DC values.
+JpegRow Slopes(JpegColor color, int height);
