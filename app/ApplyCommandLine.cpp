@@ -84,11 +84,9 @@ void CTavilonApp::ApplyCommandLine(CMainFrame& frame)
 {
     const CStringArray& words = *m_pArgs;
     const int n = words.GetSize();
-    frame.m_bIncludeSubdirs = FALSE;
+    frame.m_bIncludeSubdirs = IncludesSubdirs(words);
     for (int i = 0; i < n; ++i) {
         const CString k = Lowered(words[i]);
-        if (k == kIncludeSubdirsWord)
-            frame.m_bIncludeSubdirs = TRUE;
         if (k == kViewModeWord && i + 1 < n) {
             const CString v = Lowered(words[i + 1]);
             if (v == "fullscreen") {
