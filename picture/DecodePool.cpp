@@ -38,7 +38,10 @@ void DecodePool::Queue(std::shared_ptr<DecodeJob> job, DecodePriority priority, 
 void DecodePool::Work(int index)
 {
     const std::size_t self = static_cast<std::size_t>(index);
-    PictureDecoder decoder;
+    // Keeps no decode buffer between pictures: kept by every thread, the buffers of turned
+    // pictures (the whole decoded picture each) held 28 MB more after steps through 24 MP
+    // photos, and making one anew costs a step half a millisecond.
+    PictureDecoder decoder(0);
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
         m_wake.wait(lock, [this] { return m_bEnd || AnyWaiting(); });
