@@ -97,6 +97,17 @@ ChildProcess Run(const VirtualDisplay& display, const std::vector<std::string>& 
                         {"TAVILON_BACKEND", "TAVILON_SCREENSHOT", "WAYLAND_DISPLAY"}, config / "output.txt");
 }
 
+// The program started on folder, in the window or in full screen.
+std::vector<std::string> TavilonOn(const std::string& folder, bool fullScreen)
+{
+    std::vector<std::string> words = {TAVILON_PROGRAM, "path", folder};
+    if (fullScreen) {
+        words.push_back("viewmode");
+        words.push_back("fullscreen");
+    }
+    return words;
+}
+
 // Milliseconds from the start of the program to the picture at (x, y); the program ends after.
 double LaunchToPicture(VirtualDisplay& display, const std::vector<std::string>& arguments, const TempDir& config, int x,
                        int y)
@@ -184,11 +195,7 @@ void Launch(benchmark::State& state, bool fullScreen, Photos photos, bool window
     }
     TempDir config;
     WriteSettings(config);
-    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", folder};
-    if (fullScreen) {
-        tavilon.push_back("viewmode");
-        tavilon.push_back("fullscreen");
-    }
+    const std::vector<std::string> tavilon = TavilonOn(folder, fullScreen);
     const CPoint middle = MiddleOf(ViewOf(fullScreen));
     double oursTotal = 0;
     double referenceTotal = 0;
@@ -271,11 +278,7 @@ void Step(benchmark::State& state, bool fullScreen, int width, int height)
     const int y = MiddleOf(view).y;
     TempDir config;
     WriteSettings(config);
-    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", pictures.dir.path()};
-    if (fullScreen) {
-        tavilon.push_back("viewmode");
-        tavilon.push_back("fullscreen");
-    }
+    const std::vector<std::string> tavilon = TavilonOn(pictures.dir.path(), fullScreen);
     ChildProcess program = Run(ours, tavilon, config);
     ChildProcess reference = Run(
         theirs, {MINIMAL_VIEWER, "step", std::to_string(shownWidth), std::to_string(shownHeight)}, config);
@@ -397,11 +400,7 @@ void Memory(benchmark::State& state, bool fullScreen, int width, int height, boo
     const CPoint middle = MiddleOf(ViewOf(fullScreen));
     TempDir config;
     WriteSettings(config);
-    std::vector<std::string> tavilon = {TAVILON_PROGRAM, "path", photos.dir.path()};
-    if (fullScreen) {
-        tavilon.push_back("viewmode");
-        tavilon.push_back("fullscreen");
-    }
+    const std::vector<std::string> tavilon = TavilonOn(photos.dir.path(), fullScreen);
     std::vector<std::string> minimal = {MINIMAL_VIEWER};
     minimal.insert(minimal.end(), photos.paths.begin(), photos.paths.end());
     double oursTotal = 0;

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -329,33 +330,32 @@ void DecodeInBands_vs_one_thread(benchmark::State& state, PhotoSize size, BandFi
     state.counters["threads"] = threads;
     state.counters["bands"] = decoder.Bands();
 }
-BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_restarts, k96MP, BandFile::Restarts, 0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_no_restarts, k96MP, BandFile::NoRestarts, 0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_optimised, k96MP, BandFile::Optimised, 0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 24MP_restarts, k24MP, BandFile::Restarts, 0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 24MP_no_restarts, k24MP, BandFile::NoRestarts, 0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 24MP_optimised, k24MP, BandFile::Optimised, 0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_restarts_threads_busy, k96MP, BandFile::Restarts, -1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_restarts_one_core, k96MP, BandFile::Restarts, 1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(DecodeInBands_vs_one_thread, 96MP_restarts_two_threads, k96MP, BandFile::Restarts, 2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+// The cases, in the order they are listed.
+struct BandCase {
+    const char* name;
+    PhotoSize size;
+    BandFile kind;
+    int threads;
+};
+const BandCase kBandCases[] = {
+    {"96MP_restarts", k96MP, BandFile::Restarts, 0},
+    {"96MP_no_restarts", k96MP, BandFile::NoRestarts, 0},
+    {"96MP_optimised", k96MP, BandFile::Optimised, 0},
+    {"24MP_restarts", k24MP, BandFile::Restarts, 0},
+    {"24MP_no_restarts", k24MP, BandFile::NoRestarts, 0},
+    {"24MP_optimised", k24MP, BandFile::Optimised, 0},
+    {"96MP_restarts_threads_busy", k96MP, BandFile::Restarts, -1},
+    {"96MP_restarts_one_core", k96MP, BandFile::Restarts, 1},
+    {"96MP_restarts_two_threads", k96MP, BandFile::Restarts, 2},
+};
+const bool kBandCasesRegistered = [] {
+    for (const BandCase& c : kBandCases)
+        benchmark::RegisterBenchmark((std::string("DecodeInBands_vs_one_thread/") + c.name).c_str(),
+                                     DecodeInBands_vs_one_thread, c.size, c.kind, c.threads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+    return true;
+}();
 
 // A photo just over the least size decoded in bands (1 MP), at its own size in bands on the
 // threads, beside a decoder decoding it whole: what the bands gain at that size. Measured so:
